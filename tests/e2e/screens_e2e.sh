@@ -1,0 +1,121 @@
+#!/bin/sh
+# Where the windows go on the screens hosts have, under a window manager:
+#  1. one X screen with two RandR monitors (a desktop extended onto a
+#     projector): F12 at the first press puts the board full screen on the
+#     projector and the host view on the laptop, also after F5 on the laptop;
+#     the projector never shows an answer before ОТВЕТ;
+#  2. one screen (the room may see all of it): F12 takes the board out of full
+#     screen, the host view opens beside it without covering it and holds the
+#     answer until ОТВЕТ.
+#   screens_e2e.sh /path/to/kvizor
+set -u
+KVIZOR=$1
+. "$(dirname "$0")/lib.sh"
+
+need xrandr
+export SDL_AUDIODRIVER=dummy
+write_round "$E2E_TMP" 7
+
+# X Y W H of window $1.
+geometry() {
+    xdotool getwindowgeometry --shell "$1" | awk -F= '/^(X|Y|WIDTH|HEIGHT)=/ { printf "%s ", $2 }'
+}
+host_window() {
+    HOST=""
+    for _ in $(seq 30); do
+        HOST=$(xdotool search --onlyvisible --name 'ведущий' 2>/dev/null | head -n 1)
+        [ -n "$HOST" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# The answer's green in a picture of window or root $1, within W H X Y.
+green_in() {
+    count_colour "$1" '#008000' "$2" "$3" "$4" "$5"
+}
+board_is() {
+    [ "$(geometry "$KVIZOR_WIN")" = "$1 " ]
+}
+
+# --- 1. Two RandR monitors on one X screen --------------------------------
+E2E_SCREENS="-screen 0 3200x1080x24 -noreset"
+start_xvfb
+xrandr --delmonitor screen >/dev/null 2>&1
+xrandr --setmonitor PROJ 1920/508x1080/286+1280+0 none || skip "xrandr cannot set monitors"
+xrandr --setmonitor LAPTOP 1280/338x800/212+0+0 screen
+xrandr --output screen --primary
+start_openbox 0
+start_kvizor "$KVIZOR" "$E2E_TMP"
+xdotool windowactivate --sync "$KVIZOR_WIN" 2>/dev/null
+xdotool type --delay 50 "7"
+sleep 0.3
+
+xdotool key F12
+host_window || fail "F12: no host view"
+eventually 3 board_is "1280 0 1920 1080" || fail "F12: the board is at $(geometry "$KVIZOR_WIN"), not full screen on the projector"
+set -- $(geometry "$HOST")
+[ $(($1 + $3)) -le 1280 ] || fail "F12: the host view is at $*, not on the laptop"
+echo "ok: two monitors, F12: the board full screen on the projector at the first press, the host view on the laptop"
+
+# Number 3 on the scaled board: the design at 1080/734, centred.
+click_at 900 80
+sleep 0.5
+import -window root "$E2E_TMP/root-picked.png"
+# The answer's place on the projector: Label7 scaled, below the numbers
+# (number 9 is green too).
+[ "$(green_in root-picked 1150 100 1675 978)" -eq 0 ] || fail "the projector shows the answer before ОТВЕТ"
+[ "$(green_in root-picked 1280 800 0 0)" -gt 30 ] || fail "the host view does not show the held answer"
+echo "ok: the answer on the laptop only"
+
+# F12 closes; the board, full screen on the laptop (F5), goes back to the
+# projector at the next F12.
+xdotool key F12
+sleep 0.5
+xdotool key Escape
+sleep 0.8
+xdotool windowmove "$KVIZOR_WIN" 100 50
+sleep 0.5
+xdotool key F5
+eventually 3 board_is "0 0 1280 800" || fail "F5: the board is at $(geometry "$KVIZOR_WIN")"
+xdotool key F12
+host_window || fail "F5, F12: no host view"
+eventually 3 board_is "1280 0 1920 1080" || fail "F5, F12: the board stayed at $(geometry "$KVIZOR_WIN")"
+set -- $(geometry "$HOST")
+[ $(($1 + $3)) -le 1280 ] || fail "F5, F12: the host view is at $*, on the projector"
+sleep 1
+board_is "1280 0 1920 1080" || fail "F5, F12: the board left full screen: $(geometry "$KVIZOR_WIN")"
+echo "ok: F5 then F12: the board moves to the projector, the host view stays on the laptop"
+kill "$KVIZOR_PID"
+
+# --- 2. One screen --------------------------------------------------------
+E2E_SCREENS="-screen 0 1280x800x24"
+start_xvfb
+start_openbox 0
+start_kvizor "$KVIZOR" "$E2E_TMP"
+xdotool windowactivate --sync "$KVIZOR_WIN" 2>/dev/null
+xdotool type --delay 50 "7"
+sleep 0.3
+xdotool key F5
+eventually 3 board_is "0 0 1280 800" || fail "one screen, F5: the board is at $(geometry "$KVIZOR_WIN")"
+xdotool key F12
+host_window || fail "one screen, F12: no host view"
+eventually 3 board_is "$(geometry "$KVIZOR_WIN" | awk '$3 == 819 { print $1, $2, $3, $4 }')" ||
+    fail "one screen, F12: the board is still full screen: $(geometry "$KVIZOR_WIN")"
+set -- $(geometry "$KVIZOR_WIN")
+board_right=$(($1 + $3))
+set -- $(geometry "$HOST")
+[ "$1" -ge "$board_right" ] || fail "one screen: the host view at $* covers the board (right edge $board_right)"
+host_x=$1
+host_w=$3
+click_at 380 68
+sleep 0.5
+import -window root "$E2E_TMP/one-picked.png"
+[ "$(green_in one-picked "$host_w" 600 "$host_x" 0)" -eq 0 ] || fail "one screen: the host view shows the answer before ОТВЕТ"
+sleep 4.2
+click_at 724 596
+sleep 0.5
+import -window root "$E2E_TMP/one-revealed.png"
+[ "$(green_in one-revealed "$host_w" 600 "$host_x" 0)" -gt 30 ] || fail "one screen: ОТВЕТ did not reach the host view"
+alive
+echo "ok: one screen: F12 leaves full screen, the host view beside the board holds the answer until ОТВЕТ"
+exit 0
