@@ -75,6 +75,7 @@ int main(int argc, char *argv[])
     // The teams' buzzers, if the host bound any.
     BuzzerInput buzzers;
     QObject::connect(&buzzers, &BuzzerInput::pressed, &form, &Form1::buzz);
+    console.setBuzzers(&buzzers);
     for (const QString &problem : buzzers.problems())
         std::fprintf(stderr, "kvizor: %s\n", qUtf8Printable(problem));
     std::unique_ptr<AudioOutput> sound;

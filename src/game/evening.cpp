@@ -91,7 +91,9 @@ QString points(double value)
 {
     if (value == std::floor(value) && std::abs(value) < 1e15)
         return QString::number(qint64(value));
-    return QString::number(value, 'g', 15);
+    // A decimal comma, as a Russian spreadsheet reads a number (with a
+    // point it takes "2.5" for the 2nd of May).
+    return QString::number(value, 'g', 15).replace(u'.', u',');
 }
 
 QString teamName(const teams::Names &names, int team)

@@ -74,7 +74,7 @@ struct Evening
 
 namespace evening {
 
-// A score as the scoreboard and the export write it: "12", "-3", "2.5".
+// A score as the scoreboard and the export write it: "12", "-3", "2,5".
 QString points(double value);
 
 // The teams' names as the scoreboard, the table and the export head them.

@@ -1,6 +1,8 @@
 #include "window/hostconsole.h"
 
 #include "game/game.h"
+#include "window/buzzerpanel.h"
+#include "window/eveningpanel.h"
 #include "window/form1.h"
 #include "window/hostview.h"
 #include "window/optionbutton.h"
@@ -57,7 +59,17 @@ void HostConsole::act(hostkeys::Action action)
     case Action::ReopenBuzzing:
         m_form->reopenBuzzing();
         break;
+    case Action::Scoreboard:
+        m_showing->setScoreboardShown(!m_showing->showsScoreboard());
+        break;
     }
+}
+
+void HostConsole::setBuzzers(BuzzerInput *buzzers)
+{
+    m_buzzerInput = buzzers;
+    if (HostView *view = m_showing->hostView())
+        view->buzzerPanel()->setInput(buzzers);
 }
 
 void HostConsole::setKeeping(const Keeping &keeping)
@@ -81,6 +93,14 @@ void HostConsole::wire(HostView *view)
     connect(view, &HostView::fullScreenRequested, this, [this] { act(hostkeys::Action::FullScreen); });
     connect(view, &HostView::resumeRequested, this, &HostConsole::resumeRequested);
     connect(view, &HostView::teamNamesEdited, m_form, &Form1::setTeamNames);
+    EveningPanel *evening = view->eveningPanel();
+    connect(evening, &EveningPanel::rowDeleted, m_form, &Form1::deleteEveningRow);
+    connect(evening, &EveningPanel::rowCorrected, m_form, &Form1::correctEveningRow);
+    connect(evening, &EveningPanel::newEveningRequested, m_form, &Form1::beginEvening);
+    connect(evening, &EveningPanel::scoreboardRequested, this, [this] { act(hostkeys::Action::Scoreboard); });
+    connect(view->buzzerPanel(), &BuzzerPanel::reopenRequested, this,
+            [this] { act(hostkeys::Action::ReopenBuzzing); });
+    view->buzzerPanel()->setInput(m_buzzerInput);
     refresh();
 }
 
@@ -97,6 +117,7 @@ void HostConsole::refresh()
     situation.notes = QStringList{m_keeping.problem, m_keeping.roundNote};
     situation.notes.removeAll(QString());
     situation.names = m_form->game().teamNames();
+    situation.scoreboardShown = m_showing->showsScoreboard();
     view->showGame(m_form->snapshot(), situation);
     view->showPicture(m_form->pictures(), situation.blanked);
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+class BuzzerInput;
 class Form1;
 class HostView;
 class Showing;
@@ -31,6 +32,8 @@ public:
         QString roundNote; // the resumed round's files have changed since
     };
     void setKeeping(const Keeping &keeping);
+    // The teams' buzzers, bound in the host view; not owned.
+    void setBuzzers(BuzzerInput *buzzers);
 
 signals:
     // Ctrl+R or the host view's button.
@@ -44,4 +47,5 @@ private:
     Showing *m_showing;
     hostkeys::KeyRouter *m_keys;
     Keeping m_keeping;
+    BuzzerInput *m_buzzerInput = nullptr;
 };

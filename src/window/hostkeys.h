@@ -32,6 +32,7 @@ enum class Action {
     Blank,           // B or ".": the main window black and back
     Resume,          // Ctrl+R: the game a close or a crash interrupted
     ReopenBuzzing,   // Ctrl+N: the team that buzzed was wrong, the other may
+    Scoreboard,      // F9: the evening's scoreboard instead of the board and back
 };
 
 // One key: the Qt key it gives on a Latin layout, with its modifiers, and

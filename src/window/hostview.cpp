@@ -1,5 +1,7 @@
 #include "window/hostview.h"
 
+#include "window/buzzerpanel.h"
+#include "window/eveningpanel.h"
 #include "window/hostkeys.h"
 #include "window/hostpicture.h"
 
@@ -53,6 +55,10 @@ HostView::HostView()
     layout->addWidget(makeNumbers());
     layout->addWidget(makeActions());
     layout->addWidget(makeNames());
+    m_evening = new EveningPanel;
+    layout->addWidget(m_evening);
+    m_buzzers = new BuzzerPanel;
+    layout->addWidget(m_buzzers);
     layout->addWidget(makeKeyList());
     auto *scroll = new QScrollArea;
     scroll->setWidget(content);
@@ -229,6 +235,8 @@ void HostView::showGame(const GameSnapshot &game, const Situation &situation)
         if (!edit->hasFocus() && edit->text() != name)
             edit->setText(name); // never under the host's typing
     }
+    m_evening->showEvening(game.evening, situation.scoreboardShown);
+    m_buzzers->showBuzzing(game.buzzing, situation.names);
 }
 
 void HostView::showPicture(const PictureShow *pictures, bool roomBlanked)

@@ -7,6 +7,8 @@
 
 #include <array>
 
+class BuzzerPanel;
+class EveningPanel;
 class HostPicture;
 class PictureShow;
 class QLabel;
@@ -30,10 +32,11 @@ public:
     {
         bool mayShowAnswers = true; // false where the room can see this window
         bool blanked = false;
-        QString soundNotice; // "нет звука", or empty
-        QString resumeOffer; // an interrupted game on offer, or empty
-        QStringList notes;   // about keeping the game, one line each
-        teams::Names names;  // the teams' names; empty: as designed
+        QString soundNotice;          // "нет звука", or empty
+        QString resumeOffer;          // an interrupted game on offer, or empty
+        QStringList notes;            // about keeping the game, one line each
+        teams::Names names;           // the teams' names; empty: as designed
+        bool scoreboardShown = false; // the room sees the evening's scoreboard
     };
 
     HostView();
@@ -55,6 +58,8 @@ public:
     QPushButton *teamButton(int team) const { return m_teams.at(size_t(team - 1)); }
     QLineEdit *nameEdit(int team) const { return m_nameEdits.at(size_t(team - 1)); }
     HostPicture *pictureArea() const { return m_picture; }
+    EveningPanel *eveningPanel() const { return m_evening; }
+    BuzzerPanel *buzzerPanel() const { return m_buzzers; }
 
 signals:
     void numberRequested(int number);
@@ -90,4 +95,6 @@ private:
     QPushButton *m_reveal = nullptr;
     QPushButton *m_resume = nullptr;
     QLabel *m_notes = nullptr;
+    EveningPanel *m_evening = nullptr;
+    BuzzerPanel *m_buzzers = nullptr;
 };

@@ -1,9 +1,11 @@
 #include "window/showing.h"
 
 #include "design/designtable.h"
+#include "game/game.h"
 #include "window/form1.h"
 #include "window/optionbutton.h"
 #include "window/pictureshow.h"
+#include "window/scoreboard.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -52,8 +54,25 @@ constexpr int kFrameWatchMs = 100, kFrameWatchTimes = 30;
 
 } // namespace
 
-Showing::Showing(Form1 *form) : QObject(form), m_form(form), m_blank(new QWidget(form))
+Showing::Showing(Form1 *form)
+    : QObject(form), m_form(form), m_blank(new QWidget(form)), m_scoreboard(new Scoreboard(form))
 {
+    // The scoreboard follows the evening, and nothing the board raises (a
+    // buzz's frame, a picture) comes over it or over the blank.
+    // A number picked while the room sees the scoreboard brings the board
+    // back: the room must see the question it is counting down.
+    connect(form, &Form1::gameChanged, m_scoreboard, [this] {
+        m_scoreboard->showEvening(m_form->game().evening());
+        const int left = m_form->game().numbersLeftCount();
+        if (showsScoreboard() && left < m_numbersLeftUnderScoreboard) {
+            setScoreboardShown(false);
+            return;
+        }
+        m_numbersLeftUnderScoreboard = left;
+        if (showsScoreboard())
+            m_scoreboard->raise();
+        m_blank->raise();
+    });
     // Covers the whole window, margins included, while the room is blanked.
     m_blank->setObjectName(QStringLiteral("Blank"));
     m_blank->setAutoFillBackground(true);
@@ -395,6 +414,24 @@ bool Showing::isBlanked() const
     return !m_blank->isHidden();
 }
 
+bool Showing::showsScoreboard() const
+{
+    return !m_scoreboard->isHidden();
+}
+
+void Showing::setScoreboardShown(bool on)
+{
+    if (on == showsScoreboard())
+        return;
+    m_scoreboard->showEvening(m_form->game().evening());
+    m_numbersLeftUnderScoreboard = m_form->game().numbersLeftCount();
+    m_scoreboard->setGeometry(m_form->rect());
+    m_scoreboard->setVisible(on);
+    m_scoreboard->raise();
+    m_blank->raise(); // a blanked room stays black
+    emit roomChanged();
+}
+
 void Showing::setBlanked(bool on)
 {
     if (on == isBlanked())
@@ -439,6 +476,7 @@ void Showing::relayout()
     if (!seenFrame().isNull())
         m_frameMargins = seenFrame();
     m_blank->setGeometry(m_form->rect());
+    m_scoreboard->setGeometry(m_form->rect());
     if (m_form->isFullScreen()) {
         const double scale = design::fittingScale(m_form->size());
         const QSize client = design::clientSize(scale);

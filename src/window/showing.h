@@ -8,6 +8,7 @@
 #include <QRect>
 
 class Form1;
+class Scoreboard;
 class QScreen;
 class QTimer;
 class QWidget;
@@ -29,6 +30,11 @@ public:
 
     bool isBlanked() const;
     void setBlanked(bool on);
+    // The evening's scoreboard in the board's window instead of the board
+    // (F9); blanking covers it too, and a pick brings the board back.
+    bool showsScoreboard() const;
+    void setScoreboardShown(bool on);
+    Scoreboard *scoreboard() const { return m_scoreboard; }
     HostView *hostView() const { return m_hostView.data(); }
     // Whether the host view may show an answer the room has not seen.
     bool hostViewShowsAnswers() const { return m_hostShowsAnswers; }
@@ -65,6 +71,8 @@ private:
 
     Form1 *m_form;
     QWidget *m_blank;
+    Scoreboard *m_scoreboard;
+    int m_numbersLeftUnderScoreboard = 0;
     QPointer<HostView> m_hostView;
     placement::Wanted m_wanted;
     placement::Wanted m_asked; // by the host's last key, whatever the screens did since

@@ -354,7 +354,7 @@ void TestCheckCli::eveningPrintedWhileTheGameGoesOn()
     const QString out = QString::fromUtf8(run.out);
     QCOMPARE(out, evening::table(evening));
     QVERIFY2(out.contains(QRegularExpression(u"^1 +3 +1\n"_s, QRegularExpression::MultilineOption)) &&
-                 out.contains(QRegularExpression(u"\nИтого +3 +3.5\n$"_s)),
+                 out.contains(QRegularExpression(u"\nИтого +3 +3,5\n$"_s)),
              qPrintable(out));
 
     // Read, not touched.
@@ -431,8 +431,8 @@ void TestCheckCli::eveningTable()
     QCOMPARE(table.separator, QChar(u';'));
     const std::vector<QStringList> cells{{u"Тур"_s, u"Совы"_s, u"Ёжики; и Ко"_s},
                                          {u"1"_s, u"3"_s, u"1"_s},
-                                         {u"финал \"Б\""_s, u"0"_s, u"2.5"_s},
-                                         {u"Итого"_s, u"3"_s, u"3.5"_s}};
+                                         {u"финал \"Б\""_s, u"0"_s, u"2,5"_s},
+                                         {u"Итого"_s, u"3"_s, u"3,5"_s}};
     QCOMPARE(table.rows, cells);
 }
 

@@ -69,12 +69,7 @@ done
 [ "$(grep -c . "$E2E_TMP/evening.txt")" = 5 ] || fail "not two rounds: $(cat "$E2E_TMP/evening.txt")"
 echo "ok: killed and started again, kvizor-check --evening gives both rounds and 2 : 3 with the names"
 
-# The scoreboard comes with its own code in the program; a build without it
-# leaves this step out and says so.
-if ! nm -C "$KVIZOR" 2>/dev/null | grep -qi scoreboard; then
-    echo "no scoreboard in $KVIZOR: the F9 step is left out"
-    exit 0
-fi
+# F9 puts the evening's scoreboard on the board's window, F9 again the board.
 faces_shown() {
     shown=0
     i=0
@@ -93,6 +88,10 @@ alive
 [ "$(faces_shown scoreboard)" = 0 ] || fail "F9: the numbers are still on the board (see scoreboard.png)"
 lit=$(convert "$E2E_TMP/scoreboard.png" -fill white +opaque black -format '%[fx:int(mean*w*h)]' info:)
 [ "$lit" -gt 2000 ] || fail "F9: the board's window is black ($lit pixels not black)"
+# The totals are drawn in yellow, large.
+yellow=$(convert "$E2E_TMP/scoreboard.png" -fill black +opaque '#FFD400' -fill white -opaque '#FFD400' \
+    -format '%[fx:int(mean*w*h)]' info:)
+[ "$yellow" -gt 500 ] || fail "F9: no totals on the scoreboard ($yellow yellow pixels, see scoreboard.png)"
 xdotool key F9
 sleep 0.5
 shot back
