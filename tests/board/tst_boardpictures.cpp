@@ -192,11 +192,15 @@ private slots:
     {
         load(writeRound());
         form->Option3->click();
-        form->resize(1920, 1080);
-        form->layOut(2.0, QPoint(30, 20));
-        QCOMPARE(show()->geometry(), numbersArea(2.0, QPoint(30, 20)));
+        // Through the window's own full screen: a size set by hand is the
+        // design's again as soon as the window manager's frame is seen.
+        form->showFullScreen();
+        QTRY_VERIFY(form->layoutScale() > 1.2);
+        const double scale = form->layoutScale();
+        QCOMPARE(show()->geometry(), numbersArea(scale, form->layoutOrigin()));
         show()->cache()->waitForDone();
         QCoreApplication::processEvents();
+        QCOMPARE(form->layoutScale(), scale);
         const QImage &image = show()->cache()->slot({3, pictures::Side::Question}).image;
         QCOMPARE(image.size(), QSize(800, 600).scaled(show()->size(), Qt::KeepAspectRatio));
         QVERIFY(near(boardCentre(), kQuestionColour));
