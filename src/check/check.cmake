@@ -14,10 +14,18 @@ add_library(kvizor_check STATIC
 # Qt Core only: how much of a text its label shows is asked of the caller.
 target_link_libraries(kvizor_check PUBLIC kvizor_pure)
 
-# The round's pictures, read as the window reads them (Qt Gui).
+# The round's pictures, read as the window reads them (Qt Gui); the clips'
+# listing tells which files of the folder are not the pictures' business.
 add_library(kvizor_check_pictures STATIC ${CMAKE_CURRENT_LIST_DIR}/picturecheck.cpp)
-target_link_libraries(kvizor_check_pictures PUBLIC kvizor_check kvizor_layout)
+target_link_libraries(kvizor_check_pictures PUBLIC kvizor_check kvizor_layout kvizor_clips)
+
+# A music round's clips, decoded as the game decodes them.
+add_library(kvizor_check_clips STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/clipcheck.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/clipmeasure.cpp
+)
+target_link_libraries(kvizor_check_clips PUBLIC kvizor_check_pictures kvizor_clips)
 
 qt_add_executable(kvizor-check ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
-target_link_libraries(kvizor-check PRIVATE kvizor_check kvizor_layout kvizor_check_pictures)
+target_link_libraries(kvizor-check PRIVATE kvizor_check kvizor_layout kvizor_check_pictures kvizor_check_clips)
 install(TARGETS kvizor-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -2,6 +2,7 @@
 // files exactly as the window will and prints what the host will get; after
 // the game, prints the evening's scores or saves them as a table.
 
+#include "check/clipcheck.h"
 #include "check/eveningexport.h"
 #include "check/picturecheck.h"
 #include "check/roundcheck.h"
@@ -105,6 +106,10 @@ QString helpText()
                           "которые не поместятся на поле. Картинки из папки ТУР (3.jpg к вопросу 3,\n"
                           "3o.jpg к ответу 3) перечисляет с размерами и предупреждает о нечитаемых,\n"
                           "слишком больших и о файлах, которые не подходят ни к одному вопросу.\n"
+                          "Клипы из той же папки (3.mp3 к вопросу 3, 3o.ogg к ответу 3; MP3, Ogg,\n"
+                          "Opus, FLAC, WAV) перечисляет с длиной и громкостью и предупреждает о\n"
+                          "нечитаемых, длиннее 10 минут и о файлах, которые не подходят ни к одному\n"
+                          "вопросу.\n"
                           "\n"
                           "С --import сначала делает тур из таблицы CSV (так её сохраняет LibreOffice\n"
                           "Calc, Excel или Google Таблицы): вопросы из первого столбца, ответы из\n"
@@ -145,7 +150,8 @@ int usageError(const QString &problem)
 }
 
 // Everything in the report may hold text from the files, the file names too.
-void printReport(const check::RoundReport &report, const QStringList &pictureLines)
+// Each of listings (the pictures', the clips') is printed when it has lines.
+void printReport(const check::RoundReport &report, const std::vector<QStringList> &listings)
 {
     using check::visibleText;
     for (size_t k = 0; k < report.questions.size(); ++k) {
@@ -160,10 +166,12 @@ void printReport(const check::RoundReport &report, const QStringList &pictureLin
         print(stdout, QStringLiteral("%1: кодировка %2")
                           .arg(visibleText(file->path), check::encodingName(file->encoding)));
     print(stdout, QString());
-    for (const QString &line : pictureLines)
-        print(stdout, visibleText(line));
-    if (!pictureLines.isEmpty())
-        print(stdout, QString());
+    for (const QStringList &lines : listings) {
+        for (const QString &line : lines)
+            print(stdout, visibleText(line));
+        if (!lines.isEmpty())
+            print(stdout, QString());
+    }
 
     if (report.warnings.empty()) {
         print(stdout, QStringLiteral("Предупреждений нет."));
@@ -362,6 +370,10 @@ int main(int argc, char *argv[])
     report.warnings.insert(report.warnings.begin(), tableWarnings.begin(), tableWarnings.end());
     const check::PictureReport pictures = check::checkPictures(options.round);
     report.warnings.insert(report.warnings.end(), pictures.warnings.begin(), pictures.warnings.end());
-    printReport(report, pictures.lines);
+    // A clip that will not play is a warning, as a picture is: the game goes
+    // on without it.
+    const check::ClipReport clips = check::checkClips(options.round);
+    report.warnings.insert(report.warnings.end(), clips.warnings.begin(), clips.warnings.end());
+    printReport(report, {pictures.lines, clips.lines});
     return finish(report.warnings.empty() ? kExitClean : kExitWarnings);
 }

@@ -1,5 +1,6 @@
 #include "check/picturecheck.h"
 
+#include "clips/roundclips.h"
 #include "layout/picturedecode.h"
 #include "rounds/roundpictures.h"
 
@@ -32,9 +33,7 @@ Warning pictureWarning(const QString &file, int number, const QString &message)
 
 void checkOne(const pictures::Key &key, const pictures::Picture &picture, PictureReport &report)
 {
-    const QString place = key.side == pictures::Side::Question
-                              ? QStringLiteral("%1. вопрос").arg(key.number, 2)
-                              : QStringLiteral("%1. ответ ").arg(key.number, 2);
+    const QString place = placeName(key);
     if (!picture.problem.isEmpty()) {
         report.lines << QStringLiteral("%1: %2 — не будет показана").arg(place, picture.fileName);
         report.warnings.push_back(pictureWarning(picture.path, key.number, picture.problem));
@@ -61,11 +60,19 @@ void checkOne(const pictures::Key &key, const pictures::Picture &picture, Pictur
 
 } // namespace
 
+QString placeName(pictures::Key key)
+{
+    return key.side == pictures::Side::Question ? QStringLiteral("%1. вопрос").arg(key.number, 2)
+                                                : QStringLiteral("%1. ответ ").arg(key.number, 2);
+}
+
 PictureReport checkPictures(const QString &roundName)
 {
     PictureReport report;
-    const pictures::Listing listing = pictures::findPictures(roundName);
-    if (listing.folder.isEmpty())
+    // The clips share the folder; a music round's folder with clips alone
+    // has nothing to say about pictures.
+    const pictures::Listing listing = pictures::findPictures(roundName, clips::extensions());
+    if (listing.folder.isEmpty() || (!listing.any() && listing.strays.empty()))
         return report;
     report.lines << QStringLiteral("Картинки из папки %1:").arg(listing.folder);
     for (int index = 0; index < pictures::kSlots; ++index) {

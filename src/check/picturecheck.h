@@ -1,6 +1,7 @@
 #pragma once
 
 #include "check/roundcheck.h"
+#include "rounds/roundpictures.h"
 
 #include <QStringList>
 
@@ -18,5 +19,8 @@ struct PictureReport
 };
 
 PictureReport checkPictures(const QString &roundName);
+
+// A place as the listings name it, aligned: " 3. вопрос", " 3. ответ ".
+QString placeName(pictures::Key key);
 
 } // namespace check

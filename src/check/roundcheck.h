@@ -28,6 +28,7 @@ struct Warning
         TableUnclosedQuote,  // a quote in the table runs to its end
         DoesNotFit,          // the board cuts a question or an answer off
         Picture,             // a picture that cannot be shown, is very large or is no question's
+        Clip,                // a clip that cannot be played or is no question's
     };
     Kind kind;
     QString file;             // the file as named to the reader; empty when not about one file

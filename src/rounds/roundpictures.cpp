@@ -92,7 +92,7 @@ bool Listing::any() const
     return std::any_of(places.begin(), places.end(), [](const Picture &p) { return !p.fileName.isEmpty(); });
 }
 
-Listing findPictures(const QString &roundName)
+Listing findPictures(const QString &roundName, const QStringList &othersExtensions)
 {
     Listing listing;
     const QString folder = folderOf(roundName);
@@ -107,6 +107,8 @@ Listing findPictures(const QString &roundName)
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
 
     for (const QString &fileName : names) {
+        if (othersExtensions.contains(QFileInfo(fileName).suffix().toLower()))
+            continue;
         const std::optional<Key> key = matchFileName(fileName);
         if (!key) {
             listing.strays.push_back({fileName, strayReason(fileName, extensions())});

@@ -75,7 +75,9 @@ struct Listing
 
 // Reads the round's folder once. A folder that is missing, unreadable or not
 // a folder gives an empty listing. Entries that are symbolic links must
-// stay inside the folder.
-Listing findPictures(const QString &roundName);
+// stay inside the folder. Files with one of othersExtensions (lower case)
+// belong to another listing of the folder, the clips' (clips::extensions()),
+// and are neither pictures nor strays here.
+Listing findPictures(const QString &roundName, const QStringList &othersExtensions = {});
 
 } // namespace pictures

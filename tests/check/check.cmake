@@ -15,3 +15,7 @@ target_link_libraries(tst_tableimport PRIVATE kvizor_check)
 kvizor_add_test(tst_picturecheck check/tst_picturecheck.cpp LIBS kvizor_check_pictures)
 target_compile_definitions(tst_picturecheck PRIVATE KVIZOR_CHECK_BIN="$<TARGET_FILE:kvizor-check>")
 add_dependencies(tst_picturecheck kvizor-check)
+
+kvizor_add_test(tst_clipcheck check/tst_clipcheck.cpp LIBS kvizor_check_clips PkgConfig::SNDFILE PkgConfig::EBUR128)
+target_compile_definitions(tst_clipcheck PRIVATE KVIZOR_CHECK_BIN="$<TARGET_FILE:kvizor-check>")
+add_dependencies(tst_clipcheck kvizor-check)

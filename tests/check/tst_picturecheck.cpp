@@ -58,6 +58,37 @@ private slots:
         QVERIFY(out.contains(u"Предупреждения (5):"_s));
     }
 
+    // A music round's clips share the folder; the clips' own check speaks of
+    // them, misnamed ones included.
+    void clipsAreNoStrayPictures_data()
+    {
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("beside a picture") << true;
+        QTest::newRow("clips alone") << false;
+    }
+    void clipsAreNoStrayPictures()
+    {
+        QFETCH(bool, picture);
+        QTemporaryDir dir;
+        const QString round = dir.filePath(u"7"_s);
+        QVERIFY(QDir().mkpath(round));
+        if (picture)
+            mustWritePicture(round + u"/3.png"_s, QSize(80, 60), Qt::red);
+        for (const QString &clip :
+             {u"3.mp3"_s, u"3o.OGG"_s, u"12.Flac"_s, u"1.opus"_s, u"1o.wav"_s, u"13.mp3"_s})
+            mustWriteFile(round + u'/' + clip, "x");
+
+        const check::PictureReport report = check::checkPictures(round);
+        QVERIFY(report.warnings.empty());
+        if (picture) {
+            QCOMPARE(report.lines.size(), 2);
+            QVERIFY2(report.lines[1].startsWith(u" 3. вопрос: 3.png — PNG, 80 × 60"_s),
+                     qPrintable(report.lines[1]));
+        } else {
+            QVERIFY(report.lines.isEmpty()); // no pictures' heading over nothing
+        }
+    }
+
     void noFolderNoListing()
     {
         QTemporaryDir dir;
