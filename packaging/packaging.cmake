@@ -46,8 +46,10 @@ install(FILES ${KVIZOR_ICONS_DIR}/kvizor.svg
 install(FILES ${PROJECT_SOURCE_DIR}/examples/1.txt ${PROJECT_SOURCE_DIR}/examples/1o.txt
         ${PROJECT_SOURCE_DIR}/examples/sheet.csv
     DESTINATION ${CMAKE_INSTALL_DATADIR}/kvizor/examples)
-# Its pictures (drawn by tools/make-example-pictures.sh).
+# Its pictures (drawn by tools/make-example-pictures.sh) and its clip (made by
+# tools/make_example_clip.cpp).
 install(FILES ${PROJECT_SOURCE_DIR}/examples/1/1.png ${PROJECT_SOURCE_DIR}/examples/1/9o.png
+        ${PROJECT_SOURCE_DIR}/examples/1/9o.ogg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/kvizor/examples/1)
 
 # The manual page and the changelog go in gzipped, as Debian has them; they

@@ -297,14 +297,25 @@ AudioDevice::Play AudioDevice::placed(std::uint64_t start, const Mixer::Sound &l
     return Play::Started;
 }
 
-AudioDevice::Play AudioDevice::play(const Mixer::Sound &sound)
+AudioDevice::Play AudioDevice::play(const Mixer::Sound &sound, double gain)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (!admit())
         return Play::Silent;
     const std::uint64_t start = m_clock.frameFor();
-    m_mixer.play(sound, start);
+    m_mixer.play(sound, start, gain);
     return placed(start, sound);
+}
+
+AudioDevice::Play AudioDevice::playClip(const Mixer::Sound &clip, double gain)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (!admit())
+        return Play::Silent;
+    const std::uint64_t start = m_clock.frameFor();
+    if (m_mixer.play(clip, start, gain) != 0)
+        m_clipEnd = start + clip->size() / Mixer::channels;
+    return placed(start, clip);
 }
 
 AudioDevice::Play AudioDevice::beat(int index, const Mixer::Sound &beep, const Mixer::Sound &stop)
@@ -312,7 +323,11 @@ AudioDevice::Play AudioDevice::beat(int index, const Mixer::Sound &beep, const M
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (!admit())
         return Play::Silent;
-    const std::uint64_t start = m_clock.frameFor();
+    std::uint64_t start = m_clock.frameFor();
+    // A countdown after a clip starts at its end in the stream, which the
+    // event thread sees only as far as its own clock tells it.
+    if (index == 1 && m_clipEnd > start)
+        start = m_clipEnd;
     if (index == 1) {
         m_clock.mark();
         m_countdown.begin(m_mixer, start, beep, stop);
@@ -377,6 +392,7 @@ void AudioDevice::cutAll()
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_mixer.fadeOutAll(kCutFrames);
     m_countdown.forget();
+    m_clipEnd = 0;
 }
 
 AudioDevice::Outcome AudioDevice::outcome()

@@ -64,7 +64,10 @@ public:
 
     // Plays sound as from this moment: one fill ahead in the running stream,
     // or in the first fill of a new one.
-    Play play(const Mixer::Sound &sound);
+    Play play(const Mixer::Sound &sound, double gain = 1.0);
+    // A clip, played like play(): the next countdown's first beat waits for
+    // its last sample, unless cutAll() cuts it first.
+    Play playClip(const Mixer::Sound &clip, double gain);
     // Beat index (1 to Countdown::beats) of the countdown the last cutAll()
     // began; the first is played like play(), the others on the stream's
     // clock from it.
@@ -128,6 +131,7 @@ private:
     Outcome m_outcome;
     Mixer m_mixer;
     Countdown m_countdown;
+    std::uint64_t m_clipEnd = 0; // stream frame after the clip's last; 0: none
 
     bool m_initialised = false; // the thread's alone
 };

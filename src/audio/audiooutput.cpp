@@ -100,6 +100,30 @@ void AudioOutput::buzz(int team)
     played(m_device->play(m_buzz[team == 2 ? 1 : 0]));
 }
 
+void AudioOutput::playClip(const Samples &samples, double volume)
+{
+    m_beat = countdownBeats + 1; // no countdown sounds under a clip
+    if (!m_device)
+        return;
+    m_device->cutAll();
+    collect();
+    m_silentCountdown = false; // a clip tries for sound again
+    played(m_device->playClip(samples, volume));
+}
+
+void AudioOutput::startCountdownAfterClip()
+{
+    collect();
+    m_silentCountdown = false;
+    m_beat = 0;
+}
+
+void AudioOutput::stopClip()
+{
+    if (m_device)
+        m_device->cutAll();
+}
+
 bool AudioOutput::canPlay() const
 {
     return m_device && !m_silentCountdown;

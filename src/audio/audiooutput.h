@@ -43,6 +43,9 @@ public:
     void beep() override;
     Done activateStopSound() override;
     void buzz(int team) override;
+    void playClip(const Samples &samples, double volume) override;
+    void stopClip() override;
+    void startCountdownAfterClip() override;
 
     // Whether the last attempt found sound.
     bool isAvailable();

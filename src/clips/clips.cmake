@@ -13,6 +13,7 @@ add_library(kvizor_clips STATIC
     ${CMAKE_CURRENT_LIST_DIR}/roundclips.cpp
     ${CMAKE_CURRENT_LIST_DIR}/clipdecode.cpp
     ${CMAKE_CURRENT_LIST_DIR}/loudness.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cliplibrary.cpp
 )
 # Qt Core only, like kvizor_pure; the sound libraries stay behind its API.
 target_link_libraries(kvizor_clips

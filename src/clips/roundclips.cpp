@@ -35,7 +35,7 @@ std::optional<Key> matchFileName(const QString &fileName)
 
 bool Listing::any() const
 {
-    return std::any_of(places.begin(), places.end(), [](const Clip &c) { return !c.fileName.isEmpty(); });
+    return std::any_of(places.begin(), places.end(), [](const Place &c) { return !c.fileName.isEmpty(); });
 }
 
 Listing findClips(const QString &roundName)
@@ -62,7 +62,7 @@ Listing findClips(const QString &roundName)
             listing.strays.push_back({fileName, pictures::strayReason(fileName, extensions())});
             continue;
         }
-        Clip &slot = listing.places[size_t(key->index())];
+        Place &slot = listing.places[size_t(key->index())];
         if (!slot.fileName.isEmpty()) {
             const bool keepOld = extensionRank(slot.fileName) <= extensionRank(fileName);
             const QString &played = keepOld ? slot.fileName : fileName;

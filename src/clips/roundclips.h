@@ -25,7 +25,8 @@ const QStringList &extensions();
 // Which question or answer a file name is the clip of, if any.
 std::optional<Key> matchFileName(const QString &fileName);
 
-struct Clip
+// One question's or answer's place in the listing.
+struct Place
 {
     QString fileName; // as it is in the folder; empty: no clip
     QString path;     // folder + "/" + fileName
@@ -43,10 +44,10 @@ struct Stray
 struct Listing
 {
     QString folder; // empty: the round has no such folder
-    std::array<Clip, pictures::kSlots> places;
+    std::array<Place, pictures::kSlots> places;
     std::vector<Stray> strays;
 
-    const Clip &at(Key key) const { return places[size_t(key.index())]; }
+    const Place &at(Key key) const { return places[size_t(key.index())]; }
     bool any() const;
 };
 

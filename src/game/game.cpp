@@ -37,6 +37,10 @@ void Game::loadRound(const QString &name, rounds::Round round)
     m_loadError.clear();
     m_evening.roundLoaded();
     m_buzzing.close();
+    m_questionClips.fill(false);
+    m_answerClips.fill(false);
+    m_clip = Clip::None;
+    m_countdownAfterClip = false;
     emit changed();
 }
 
@@ -58,11 +62,18 @@ void Game::pick(int number)
     m_questionNumber = number;
     m_tickCounter = 0;
     m_buzzing.open();
+    const bool withClip = m_questionClips[size_t(number - 1)];
+    m_clip = withClip ? Clip::Question : Clip::None;
+    m_countdownAfterClip = withClip;
+    if (withClip)
+        m_counting = false; // an earlier countdown gives way to the clip
     emit changed();
 }
 
 Game::Beat Game::tick()
 {
+    if (countdownAfterClip())
+        return Beat::None; // the beats never sound over the question's clip
     if (m_buzzing.state == Buzzing::State::Won || m_buzzing.state == Buzzing::State::Tie) {
         m_counting = false; // a team buzzed: the countdown is over
         return Beat::None;
@@ -88,7 +99,60 @@ Game::Beat Game::tick()
 void Game::revealAnswer()
 {
     m_answerShown = true;
+    if (m_questionNumber != 0 && m_answerClips[size_t(m_questionNumber - 1)]) {
+        m_clip = Clip::Answer;
+        m_countdownAfterClip = false;
+    }
     emit changed();
+}
+
+void Game::setClipPlaces(const std::array<bool, 12> &questions, const std::array<bool, 12> &answers)
+{
+    m_questionClips = questions;
+    m_answerClips = answers;
+}
+
+bool Game::hasClip(int number, Clip which) const
+{
+    if (number < 1 || number > 12 || which == Clip::None)
+        return false;
+    return (which == Clip::Question ? m_questionClips : m_answerClips)[size_t(number - 1)];
+}
+
+bool Game::clipOver()
+{
+    if (m_clip == Clip::None)
+        return false;
+    const bool countdown = countdownAfterClip();
+    m_clip = Clip::None;
+    m_countdownAfterClip = false;
+    emit changed();
+    return countdown;
+}
+
+Game::Clip Game::replayClip()
+{
+    const int number = m_questionNumber;
+    if (number == 0)
+        return Clip::None;
+    const bool buzzed = m_buzzing.state == Buzzing::State::Won || m_buzzing.state == Buzzing::State::Tie;
+    const bool timeLeft = m_tickCounter < kStopTick && !buzzed;
+    if (m_answerShown && hasClip(number, Clip::Answer)) {
+        m_clip = Clip::Answer;
+        m_countdownAfterClip = false;
+    } else if (hasClip(number, Clip::Question)) {
+        m_clip = Clip::Question;
+        // While the question's time runs, it starts over after the clip.
+        m_countdownAfterClip = timeLeft;
+        if (timeLeft) {
+            m_tickCounter = 0;
+            m_counting = false;
+        }
+    } else {
+        return Clip::None;
+    }
+    emit changed();
+    return m_clip;
 }
 
 void Game::awardPoint(Team team)
@@ -99,6 +163,8 @@ void Game::awardPoint(Team team)
     m_questionNumber = 0;
     m_picked = true;
     m_buzzing.close();
+    m_clip = Clip::None;
+    m_countdownAfterClip = false;
     Score &score = scoreOf(team);
     const double sum = score.value + 1.0;
     if (std::isfinite(sum)) {
@@ -126,7 +192,9 @@ Buzzing::Press Game::buzz(Team team, qint64 at)
     const std::vector<Buzzing::Ignored> ignoredBefore = m_buzzing.ignored;
     const Buzzing::Press press = m_buzzing.press(int(team), at);
     if (press != Buzzing::Press::Ignored) {
-        m_counting = false; // no beat after a buzz
+        m_counting = false;  // no beat after a buzz
+        m_clip = Clip::None; // and the tune stops for the team to answer
+        m_countdownAfterClip = false;
         m_answerOffered = true;
         m_picked = true;
     } else if (m_buzzing.ignored == ignoredBefore) {
@@ -200,7 +268,9 @@ GameSnapshot Game::snapshot() const
     game.answerShown = m_answerShown;
     game.answerOffered = m_answerOffered;
     game.countdown = countdown();
-    game.counting = m_counting;
+    // A question's clip is its time running: a game cut short there comes
+    // back at STOP, as one cut short in its countdown.
+    game.counting = m_counting || countdownAfterClip();
     game.picked = m_picked;
     for (const GivenPoint &point : m_givenPoints)
         game.givenPoints.push_back({point.team, point.before.caption});
@@ -238,6 +308,8 @@ void Game::restore(const GameSnapshot &game)
         m_givenPoints.push_back({point.team, fromCaption(point.before)});
     m_picked = game.picked;
     m_buzzing = game.buzzing;
+    m_clip = Clip::None;
+    m_countdownAfterClip = false;
     // The round's row, when the evening is the one it was played in.
     const Evening &kept = game.evening;
     const int row = kept.current;

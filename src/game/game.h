@@ -43,12 +43,15 @@ public:
     // A load that failed: only the message changes.
     void loadFailed(const QString &error);
     // Number N's question on the board, its answer held, the number off the
-    // board and the tick counter at 0; the caller then ticks once.
+    // board and the tick counter at 0; the caller then ticks once, or, when
+    // the question has a clip (countdownAfterClip()), plays it and ticks once
+    // it is over.
     void pick(int number);
     // One run of the countdown: the counter counts one on.
     Beat tick();
     void revealAnswer();
-    // A point for team: the question and the answer are emptied, and the
+    // "ОТВЕТ": the answer shown, and its clip, if it has one, plays.
+    // A point for team: what plays stops, the question and the answer are emptied, and the
     // score counts one on unless it would no longer be a number.
     void awardPoint(Team team);
     // The last point given since the round was loaded; false if none.
@@ -73,6 +76,27 @@ public:
     // when that row is still there.
     GameSnapshot snapshot() const;
     void restore(const GameSnapshot &game);
+
+    // --- Clips --------------------------------------------------------------
+    // What plays: a question's clip (its countdown follows the clip's end
+    // unless the question's time is over), an answer's clip, or none.
+    enum class Clip { None, Question, Answer };
+    // Which questions and answers of the loaded round have a clip (slot
+    // N - 1 for number N); a load clears them.
+    void setClipPlaces(const std::array<bool, 12> &questions, const std::array<bool, 12> &answers);
+    bool hasClip(int number, Clip which) const;
+    Clip clip() const { return m_clip; }
+    // Whether the question's countdown starts once its clip is over.
+    bool countdownAfterClip() const { return m_clip == Clip::Question && m_countdownAfterClip; }
+    // The clip ended, could not be played, or the host cut it: true when
+    // the question's countdown starts now (the caller then ticks once, as
+    // after a pick).
+    bool clipOver();
+    // The host's "again": the question's clip from its start while its time
+    // has not run out (the countdown starts over after it), or else the clip
+    // of what the room sees: the answer's once shown, the question's.
+    // Clip::None when there is nothing to play.
+    Clip replayClip();
 
     // --- The evening ----------------------------------------------------------
     // The rounds with points so far and their totals. Every point and every
@@ -151,6 +175,10 @@ private:
     bool m_picked = false;
     Evening m_evening;
     Buzzing m_buzzing;
+    std::array<bool, 12> m_questionClips{};
+    std::array<bool, 12> m_answerClips{};
+    Clip m_clip = Clip::None;
+    bool m_countdownAfterClip = false;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTimeUtc(); };
 
     // The round's scores into the evening, after a point or a Ctrl+Z.

@@ -1,8 +1,9 @@
 #include "sound/mixer.h"
 
 #include <algorithm>
+#include <cmath>
 
-std::uint64_t Mixer::play(Sound sound, std::uint64_t startFrame)
+std::uint64_t Mixer::play(Sound sound, std::uint64_t startFrame, double gain)
 {
     if (!sound)
         return 0;
@@ -27,6 +28,7 @@ std::uint64_t Mixer::play(Sound sound, std::uint64_t startFrame)
     slot->start = startFrame;
     slot->serial = ++m_serial;
     slot->fadeLeft = 0;
+    slot->gain = std::int32_t(std::lround(std::clamp(gain, 0.0, 2.0) * kUnity));
     return slot->serial;
 }
 
@@ -58,16 +60,22 @@ void Mixer::mixVoice(Voice &voice, std::size_t skip, std::size_t samples)
 {
     const int16_t *data = voice.sound->data() + voice.position;
     std::size_t take = std::min(samples - skip, voice.end - voice.position);
-    if (voice.fadeLeft == 0) {
+    if (voice.fadeLeft == 0 && voice.gain == kUnity) {
         for (std::size_t i = 0; i < take; ++i)
             m_sum[skip + i] += data[i];
+        voice.position += take;
+        return;
+    }
+    if (voice.fadeLeft == 0) {
+        for (std::size_t i = 0; i < take; ++i)
+            m_sum[skip + i] += int32_t((std::int64_t(data[i]) * voice.gain) >> 15);
         voice.position += take;
         return;
     }
     take = std::min(take, std::size_t(voice.fadeLeft) * channels);
     for (std::size_t i = 0; i < take; ++i) {
         const int left = voice.fadeLeft - int(i / channels);
-        m_sum[skip + i] += int32_t(std::int64_t(data[i]) * left / voice.fadeFrames);
+        m_sum[skip + i] += int32_t(((std::int64_t(data[i]) * voice.gain) >> 15) * left / voice.fadeFrames);
     }
     voice.fadeLeft -= int(take / channels);
     voice.position = voice.fadeLeft == 0 ? voice.end : voice.position + take;

@@ -28,8 +28,8 @@ public:
     // next frame mixed if that has already passed. With every voice busy, the
     // sound played longest ago gives way: a late beat matters more than an
     // old one. Returns what drop() takes to take the sound back (0 for a
-    // sound that cannot play).
-    std::uint64_t play(Sound sound, std::uint64_t startFrame = 0);
+    // sound that cannot play). gain (0 to 2) scales the sound as it is mixed.
+    std::uint64_t play(Sound sound, std::uint64_t startFrame = 0, double gain = 1.0);
 
     // Writes frames stereo frames to out; silence where nothing plays.
     void mix(int16_t *out, int frames);
@@ -63,7 +63,9 @@ private:
         std::uint64_t serial = 0; // order of play() calls
         int fadeLeft = 0;         // frames until a fading sound ends; 0 while not fading
         int fadeFrames = 0;
+        std::int32_t gain = kUnity; // in 1/kUnity
     };
+    static constexpr std::int32_t kUnity = 1 << 15;
 
     void mixVoice(Voice &voice, std::size_t skip, std::size_t samples);
 

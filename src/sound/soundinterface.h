@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 // What the countdown needs from the sound side: a beep on every beat and the
 // stop sound at "STOP". None of the calls waits for the sound.
@@ -38,6 +41,20 @@ public:
     // A team pressed its buzzer first: what the countdown still has to sound
     // is dropped, and the team's buzz plays at once.
     virtual void buzz(int team) { (void)team; }
+
+    // A question's or answer's clip: interleaved 16-bit stereo frames at the
+    // output's rate, played from the start at volume (0 to 1) over whatever
+    // played before, which ends; stopClip() ends it (and anything else).
+    using Samples = std::shared_ptr<const std::vector<std::int16_t>>;
+    virtual void playClip(const Samples &samples, double volume)
+    {
+        (void)samples;
+        (void)volume;
+    }
+    virtual void stopClip() {}
+    // A countdown that follows a clip: as startCountdown(), but the clip
+    // plays to its end and the first beat comes after it.
+    virtual void startCountdownAfterClip() { startCountdown(); }
 
     // Calls handler at once with the present state, then at every change.
     void setAvailabilityHandler(AvailabilityHandler handler);

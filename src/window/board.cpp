@@ -4,6 +4,7 @@
 
 #include "game/game.h"
 #include "sound/soundinterface.h"
+#include "window/clipplayer.h"
 #include "window/form1.h"
 #include "window/optionbutton.h"
 #include "window/pictureshow.h"
@@ -46,9 +47,58 @@ void Form1::selectNumber(int number)
         Option20->setFocus();
     leaveTheRoundBox();
     m_game->pick(number); // the number's question before the first beat records the game
-    m_sound->startCountdown();
-    Timer1_Timer();
+    if (m_game->countdownAfterClip()) {
+        // The question's clip first; its countdown once the clip is over.
+        Timer1->stop();
+        m_clips->play({number, clips::Side::Question});
+    } else {
+        m_clips->stop();
+        m_sound->startCountdown();
+        Timer1_Timer();
+    }
     m_pictures->questionPicked(number); // after the first beep, which it must not delay
+}
+
+// The clip asked for is over: the question's countdown, if it waited for it.
+void Form1::clipOver()
+{
+    if (!m_game->clipOver())
+        return;
+    m_sound->startCountdownAfterClip();
+    Timer1_Timer();
+}
+
+void Form1::replayClip()
+{
+    const Game::Clip clip = m_game->replayClip();
+    if (clip == Game::Clip::None)
+        return;
+    if (m_game->countdownAfterClip())
+        Timer1->stop(); // the countdown starts over after the clip
+    playClipOfTheGame();
+}
+
+void Form1::cutClip()
+{
+    if (m_game->clip() == Game::Clip::None)
+        return;
+    m_clips->stop();
+    clipOver();
+}
+
+void Form1::playClipOfTheGame()
+{
+    const int number = m_game->questionNumber();
+    switch (m_game->clip()) {
+    case Game::Clip::None:
+        break;
+    case Game::Clip::Question:
+        m_clips->play({number, clips::Side::Question});
+        break;
+    case Game::Clip::Answer:
+        m_clips->play({number, clips::Side::Answer});
+        break;
+    }
 }
 
 void Form1::Timer1_Timer()
@@ -92,8 +142,12 @@ void Form1::buzz(int team, qint64 at)
     if (press == Buzzing::Press::Ignored)
         return;
     Timer1->stop(); // no beat after a buzz
-    if (press != Buzzing::Press::Tie)
-        m_sound->buzz(m_game->buzzing().winner);
+    if (press != Buzzing::Press::Tie) {
+        m_clips->forget();
+        m_sound->buzz(m_game->buzzing().winner); // cuts the clip too
+    } else {
+        m_clips->stop();
+    }
     emit gameChanged();
 }
 
@@ -116,11 +170,14 @@ void Form1::Command2_Click()
 void Form1::Command3_Click()
 {
     m_game->revealAnswer();
+    if (m_game->clip() == Game::Clip::Answer)
+        playClipOfTheGame();
     m_pictures->answerRevealed();
 }
 
 void Form1::awardPoint(Game::Team team)
 {
+    m_clips->stop();
     m_game->awardPoint(team);
     m_pictures->questionEnded();
 }

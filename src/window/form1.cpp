@@ -2,7 +2,9 @@
 
 #include "game/game.h"
 #include "input/joysticks.h"
+#include "sound/audioformat.h"
 #include "sound/soundinterface.h"
+#include "window/clipplayer.h"
 
 #include "design/designtable.h"
 #include "layout/designfont.h"
@@ -57,6 +59,8 @@ Form1::Form1(SoundInterface *sound, QWidget *parent) : QWidget(parent), m_sound(
     setAutoFillBackground(true);
     buildControls();
     m_pictures = new PictureShow(this);
+    m_clips = new ClipPlayer(sound, audioformat::sampleRate, this);
+    connect(m_clips, &ClipPlayer::over, this, &Form1::clipOver);
     connect(m_game, &Game::changed, this, &Form1::showGame);
     setSound(sound);
 }
@@ -85,6 +89,7 @@ void Form1::setSound(SoundInterface *sound)
 {
     m_sound->setAvailabilityHandler(nullptr);
     m_sound = sound;
+    m_clips->setSound(sound);
     m_sound->setAvailabilityHandler([this](bool available) {
         m_soundHeard = available;
         SoundNotice->setVisible(!available);

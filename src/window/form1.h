@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class ClipPlayer;
 class OptionButton;
 class PictureShow;
 class SoundInterface;
@@ -74,6 +75,10 @@ public:
     void reopenBuzzing();
     // PageDown or Right: "ОТВЕТ", unless a team buzzed just now.
     void revealAnswerByKey();
+    // The clip of the question or the answer again from its start (F7);
+    // the question's clip cut and its countdown started at once (F8).
+    void replayClip();
+    void cutClip();
     // The focus out of the round box, to the neutral option, wherever the
     // room may watch or a pick was made: a clicker's B, "." or Space must
     // not change the round name (which would load it again).
@@ -90,6 +95,8 @@ public:
     void setGameKept(bool kept);
     // The question's or answer's picture over the numbers.
     PictureShow *pictures() const { return m_pictures; }
+    // The round's sound clips.
+    ClipPlayer *clips() const { return m_clips; }
 
     // Controls, by their design names.
     OptionButton *Option1 = nullptr; // number 1
@@ -169,6 +176,9 @@ private:
     void showGame();
     void showTeamNames();
     void showPicturesOfTheGame();
+    void followClipsOfTheGame();
+    void clipOver();
+    void playClipOfTheGame();
     void buildControls();
     QWidget *createControl(const design::Control &c, QButtonGroup *group);
     template <typename T> T *designed(const char *name) const;
@@ -187,6 +197,7 @@ private:
     double m_scale = 1.0;
     QPoint m_origin;
     PictureShow *m_pictures = nullptr;
+    ClipPlayer *m_clips = nullptr;
 
     SoundInterface *m_sound;
 

@@ -2,6 +2,7 @@
 
 #include "game/game.h"
 #include "layout/designfont.h"
+#include "window/clipplayer.h"
 #include "window/form1.h"
 #include "window/optionbutton.h"
 #include "window/pictureshow.h"
@@ -132,5 +133,14 @@ void Form1::restore(const GameSnapshot &game)
     // Mid-game, as after a pick: a clicker's B must not type in the box.
     leaveTheRoundBox();
     showPicturesOfTheGame();
+    followClipsOfTheGame();
     emit gameChanged();
+}
+
+// The round's clips listed and decoding ahead; the game told which places
+// have one. What played stops.
+void Form1::followClipsOfTheGame()
+{
+    m_clips->roundLoaded(m_game->round());
+    m_game->setClipPlaces(m_clips->places(clips::Side::Question), m_clips->places(clips::Side::Answer));
 }

@@ -2,6 +2,8 @@
 
 #include "game/game.h"
 #include "window/buzzerpanel.h"
+#include "window/clippanel.h"
+#include "window/clipplayer.h"
 #include "window/eveningpanel.h"
 #include "window/form1.h"
 #include "window/hostview.h"
@@ -18,6 +20,7 @@ HostConsole::HostConsole(Form1 *form, Showing *showing)
     connect(showing, &Showing::roomChanged, this, &HostConsole::refresh);
     connect(form, &Form1::gameChanged, this, &HostConsole::refresh);
     connect(form->pictures(), &PictureShow::changed, this, &HostConsole::refresh);
+    connect(form->clips(), &ClipPlayer::changed, this, &HostConsole::refresh);
 }
 
 void HostConsole::act(hostkeys::Action action)
@@ -58,6 +61,12 @@ void HostConsole::act(hostkeys::Action action)
         break;
     case Action::ReopenBuzzing:
         m_form->reopenBuzzing();
+        break;
+    case Action::ReplayClip:
+        m_form->replayClip();
+        break;
+    case Action::CutClip:
+        m_form->cutClip();
         break;
     case Action::Scoreboard:
         m_showing->setScoreboardShown(!m_showing->showsScoreboard());
@@ -101,6 +110,10 @@ void HostConsole::wire(HostView *view)
     connect(view->buzzerPanel(), &BuzzerPanel::reopenRequested, this,
             [this] { act(hostkeys::Action::ReopenBuzzing); });
     view->buzzerPanel()->setInput(m_buzzerInput);
+    ClipPanel *clips = view->clipPanel();
+    connect(clips, &ClipPanel::replayRequested, this, [this] { act(hostkeys::Action::ReplayClip); });
+    connect(clips, &ClipPanel::cutRequested, this, [this] { act(hostkeys::Action::CutClip); });
+    connect(clips, &ClipPanel::volumeChanged, m_form->clips(), &ClipPlayer::setVolume);
     refresh();
 }
 
@@ -118,6 +131,11 @@ void HostConsole::refresh()
     situation.notes.removeAll(QString());
     situation.names = m_form->game().teamNames();
     situation.scoreboardShown = m_showing->showsScoreboard();
+    const ClipPlayer *clips = m_form->clips();
+    situation.clip = clips->hostState();
+    situation.clipProblems = clips->problems();
+    situation.roundHasClips = clips->hasClips();
+    situation.clipVolume = clips->volume();
     view->showGame(m_form->snapshot(), situation);
     view->showPicture(m_form->pictures(), situation.blanked);
 }

@@ -33,6 +33,8 @@ enum class Action {
     Resume,          // Ctrl+R: the game a close or a crash interrupted
     ReopenBuzzing,   // Ctrl+N: the team that buzzed was wrong, the other may
     Scoreboard,      // F9: the evening's scoreboard instead of the board and back
+    ReplayClip,      // F7: the question's or answer's clip again from its start
+    CutClip,         // F8: the question's clip cut, its countdown at once
 };
 
 // One key: the Qt key it gives on a Latin layout, with its modifiers, and

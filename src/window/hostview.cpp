@@ -1,6 +1,7 @@
 #include "window/hostview.h"
 
 #include "window/buzzerpanel.h"
+#include "window/clippanel.h"
 #include "window/eveningpanel.h"
 #include "window/hostkeys.h"
 #include "window/hostpicture.h"
@@ -54,6 +55,8 @@ HostView::HostView()
     layout->addWidget(m_picture);
     layout->addWidget(makeNumbers());
     layout->addWidget(makeActions());
+    m_clips = new ClipPanel;
+    layout->addWidget(m_clips);
     layout->addWidget(makeNames());
     m_evening = new EveningPanel;
     layout->addWidget(m_evening);
@@ -237,6 +240,11 @@ void HostView::showGame(const GameSnapshot &game, const Situation &situation)
     }
     m_evening->showEvening(game.evening, situation.scoreboardShown);
     m_buzzers->showBuzzing(game.buzzing, situation.names);
+    // The clip of the question on the board; none for one without.
+    ClipPlayer::HostState clip = situation.clip;
+    if (clip.key.number != game.questionNumber || game.questionNumber == 0)
+        clip = {};
+    m_clips->showClip(clip, situation.clipProblems, situation.roundHasClips, situation.clipVolume);
 }
 
 void HostView::showPicture(const PictureShow *pictures, bool roomBlanked)

@@ -2,12 +2,14 @@
 
 #include "game/gamesnapshot.h"
 #include "game/teamnames.h"
+#include "window/clipplayer.h"
 
 #include <QWidget>
 
 #include <array>
 
 class BuzzerPanel;
+class ClipPanel;
 class EveningPanel;
 class HostPicture;
 class PictureShow;
@@ -37,6 +39,11 @@ public:
         QStringList notes;            // about keeping the game, one line each
         teams::Names names;           // the teams' names; empty: as designed
         bool scoreboardShown = false; // the room sees the evening's scoreboard
+        // The round's clips: the one last asked for, those that cannot play.
+        ClipPlayer::HostState clip;
+        QStringList clipProblems;
+        bool roundHasClips = false;
+        double clipVolume = 1.0;
     };
 
     HostView();
@@ -60,6 +67,7 @@ public:
     HostPicture *pictureArea() const { return m_picture; }
     EveningPanel *eveningPanel() const { return m_evening; }
     BuzzerPanel *buzzerPanel() const { return m_buzzers; }
+    ClipPanel *clipPanel() const { return m_clips; }
 
 signals:
     void numberRequested(int number);
@@ -97,4 +105,5 @@ private:
     QLabel *m_notes = nullptr;
     EveningPanel *m_evening = nullptr;
     BuzzerPanel *m_buzzers = nullptr;
+    ClipPanel *m_clips = nullptr;
 };

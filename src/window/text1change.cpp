@@ -19,4 +19,5 @@ void Form1::Text1_Change()
     }
     m_game->loadRound(Text1->text(), std::move(*read.value));
     showPicturesOfTheGame();
+    followClipsOfTheGame();
 }

@@ -472,6 +472,131 @@ private slots:
     }
 };
 
+// A round with clips: question 3 and its answer, and answer 4 alone.
+class TestClips : public QObject
+{
+    Q_OBJECT
+
+    static void load(Game &game)
+    {
+        game.loadRound(QStringLiteral("7"), numberedRound());
+        std::array<bool, 12> questions{}, answers{};
+        questions[2] = answers[2] = answers[3] = true;
+        game.setClipPlaces(questions, answers);
+    }
+    // "pick N", "beat", "stop", "over" (the clip ended), "again", "reveal",
+    // "point", "load", "buzz"; what each clipOver() said is kept.
+    static QString play(Game &game, const QString &steps)
+    {
+        QStringList said;
+        for (const QString &step : steps.split(u';', Qt::SkipEmptyParts)) {
+            const QString s = step.trimmed();
+            if (s.startsWith(u"pick"))
+                game.pick(s.mid(5).toInt());
+            else if (s == u"beat")
+                game.tick();
+            else if (s == u"stop")
+                while (game.tick() == Game::Beat::Beep) {
+                }
+            else if (s == u"over")
+                said << (game.clipOver() ? QStringLiteral("countdown") : QStringLiteral("-"));
+            else if (s == u"again")
+                game.replayClip();
+            else if (s == u"reveal")
+                game.revealAnswer();
+            else if (s == u"point")
+                game.awardPoint(Team::One);
+            else if (s == u"load")
+                load(game);
+            else if (s == u"buzz")
+                game.buzz(Team::Two, 100);
+            else
+                qFatal("unknown step %s", qPrintable(s));
+        }
+        return said.join(u' ');
+    }
+    static QString seen(const Game &game)
+    {
+        const char *clips[] = {"none", "question", "answer"};
+        return QStringLiteral("%1%2 [%3]")
+            .arg(QLatin1String(clips[int(game.clip())]),
+                 game.countdownAfterClip() ? QStringLiteral(" then countdown") : QString(), game.countdown());
+    }
+
+private slots:
+    void theCountdownWaitsForTheClip_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("seen");
+        QTest::newRow("a question without a clip") << "pick 5; beat"
+                                                   << ""
+                                                   << "none [ 1]";
+        QTest::newRow("the clip plays, no beat under it") << "pick 3; beat; beat"
+                                                          << ""
+                                                          << "question then countdown []";
+        QTest::newRow("the clip over: the countdown") << "pick 3; over; beat"
+                                                      << "countdown"
+                                                      << "none [ 1]";
+        QTest::newRow("again while the time runs: from the start") << "pick 3; over; beat; beat; again"
+                                                                   << "countdown"
+                                                                   << "question then countdown []";
+        QTest::newRow("again after STOP: no second countdown") << "pick 3; over; stop; again; over"
+                                                               << "countdown -"
+                                                               << "none [STOP]";
+        QTest::newRow("«ОТВЕТ» plays the answer's clip") << "pick 3; over; stop; reveal"
+                                                         << "countdown"
+                                                         << "answer [STOP]";
+        QTest::newRow("an answer's clip alone") << "pick 4; stop; reveal"
+                                                << ""
+                                                << "answer [STOP]";
+        QTest::newRow("again after «ОТВЕТ»: the answer's") << "pick 3; over; stop; reveal; over; again"
+                                                           << "countdown -"
+                                                           << "answer [STOP]";
+        QTest::newRow("a point stops it") << "pick 3; point"
+                                          << ""
+                                          << "none []";
+        QTest::newRow("another pick stops it") << "pick 3; pick 5; beat"
+                                               << ""
+                                               << "none [ 1]";
+        QTest::newRow("a pick of a clip during a countdown") << "pick 5; beat; beat; pick 3"
+                                                             << ""
+                                                             << "question then countdown []";
+        QTest::newRow("a reload stops it") << "pick 3; load"
+                                           << ""
+                                           << "none []";
+        QTest::newRow("a buzz stops it; again: no countdown") << "pick 3; buzz; again"
+                                                              << ""
+                                                              << "question []";
+        QTest::newRow("over with nothing playing") << "pick 5; over"
+                                                   << "-"
+                                                   << "none []";
+    }
+    void theCountdownWaitsForTheClip()
+    {
+        QFETCH(QString, steps);
+        Game game;
+        load(game);
+        QTEST(play(game, steps), "said");
+        QTEST(seen(game), "seen");
+    }
+
+    // A game cut short while its question's clip played comes back as one
+    // cut short in its countdown: STOP, "ОТВЕТ" offered, nothing playing.
+    void aKeptGameDuringAClipComesBackStopped()
+    {
+        Game game;
+        load(game);
+        play(game, QStringLiteral("pick 3"));
+        Game back;
+        load(back);
+        back.restore(game.snapshot());
+        QCOMPARE(back.countdown(), QStringLiteral("STOP"));
+        QVERIFY(back.answerOffered());
+        QCOMPARE(back.clip(), Game::Clip::None);
+    }
+};
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -479,7 +604,9 @@ int main(int argc, char *argv[])
     TestTeamNames names;
     TestEvening evening;
     TestBuzzing buzzing;
+    TestClips clips;
     return QTest::qExec(&game, argc, argv) | QTest::qExec(&names, argc, argv) |
-           QTest::qExec(&evening, argc, argv) | QTest::qExec(&buzzing, argc, argv);
+           QTest::qExec(&evening, argc, argv) | QTest::qExec(&buzzing, argc, argv) |
+           QTest::qExec(&clips, argc, argv);
 }
 #include "tst_game.moc"

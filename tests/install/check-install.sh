@@ -58,6 +58,7 @@ for f in \
     share/kvizor/examples/1o.txt \
     share/kvizor/examples/1/1.png \
     share/kvizor/examples/1/9o.png \
+    share/kvizor/examples/1/9o.ogg \
     share/kvizor/examples/sheet.csv \
     share/man/man6/kvizor.6.gz \
     share/doc/kvizor/copyright \
