@@ -94,13 +94,15 @@ Showing::Showing(Form1 *form)
     // The window manager draws its frame in its own time after the window
     // is mapped, and Qt tells no event for it: looked for a few times, and
     // the board put inside again if the real frame is larger than guessed.
+    // The watch goes on after the frame is first seen: the window manager
+    // may still move the window to where it would have put it (openbox, on
+    // a screen barely taller than the board, above the screen's top).
     m_frameWatch = new QTimer(this);
     m_frameWatch->setInterval(kFrameWatchMs);
     connect(m_frameWatch, &QTimer::timeout, this, [this, times = 0]() mutable {
-        const bool framed = !seenFrame().isNull();
-        if (framed)
+        if (!seenFrame().isNull())
             openInsideTheScreen();
-        if (framed || ++times >= kFrameWatchTimes || m_form->isFullScreen())
+        if (++times >= kFrameWatchTimes || m_form->isFullScreen())
             m_frameWatch->stop();
     });
     connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen *screen) {
