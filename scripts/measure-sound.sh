@@ -10,6 +10,8 @@
 #   - how many of those first countdowns the program found silent with no
 #     other client on the sink (the null sink then sleeps in long blocks,
 #     and closing a stream can take up to 2 s);
+#   - a pick of a question with a clip to the clip's first sample, beside
+#     the first beep of a pick without one;
 #   - a buzzer's key (XTest) to the first sample of its buzz, 300 ms into a
 #     countdown, against the same paplay;
 #   - CPU ticks (utime + stime from /proc/PID/stat) of kvizor and of the
@@ -108,6 +110,19 @@ one_setup() {
         p=$(median_of latency_median_ms "$E2E_TMP/paplay.txt")
         k=$(median_of latency_median_ms "$E2E_TMP/click.txt")
         echo "median: kvizor $k ms, paplay $p ms, difference $(awk "BEGIN { printf \"%.1f\", $k - $p }") ms (goal <= 5)"
+
+        echo "== $label: a pick of a question with a clip to the clip's first sample, $RUNS clicks"
+        # Round 8: question 3 has a one-second 440 Hz clip, read ahead at the load.
+        write_round "$E2E_TMP" 8
+        mkdir -p "$E2E_TMP/8"
+        python3 -c 'import math, struct, wave
+w = wave.open("'"$E2E_TMP"'/8/3.wav", "wb"); w.setnchannels(2); w.setsampwidth(2); w.setframerate(48000)
+w.writeframes(b"".join(struct.pack("<hh", v, v) for v in (int(9000 * math.sin(2 * math.pi * 440 * i / 48000)) for i in range(48000))))'
+        clipprep="xdotool mousemove --window $KVIZOR_WIN 760 48 click 1 key End BackSpace type 8"
+        "$PROBE" click --runs "$RUNS" --x $((x + 380)) --y $((y + 68)) --gap-ms 9000 -- "$clipprep" >"$E2E_TMP/clip.txt"
+        echo "clip ms: $(sed -n 's/^latency_[0-9]*_ms //p' "$E2E_TMP/clip.txt" | tr '\n' ' ')"
+        c=$(median_of latency_median_ms "$E2E_TMP/clip.txt")
+        echo "median: clip $c ms, first beep $k ms, paplay $p ms, clip - beep $(awk "BEGIN { printf \"%.1f\", $c - $k }") ms (goal <= 5)"
 
         echo "== $label: a buzzer's key to its buzz, $RUNS presses, each 300 ms into a countdown"
         # Q is team 1's buzzer; each press comes after a pick of number 3.
