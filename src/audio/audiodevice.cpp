@@ -307,15 +307,23 @@ AudioDevice::Play AudioDevice::play(const Mixer::Sound &sound, double gain)
     return placed(start, sound);
 }
 
-AudioDevice::Play AudioDevice::playClip(const Mixer::Sound &clip, double gain)
+AudioDevice::Play AudioDevice::playClip(const Mixer::Sound &clip, double gain, const Mixer::Sound &beep,
+                                        const Mixer::Sound &stop)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (!admit())
         return Play::Silent;
     const std::uint64_t start = m_clock.frameFor();
-    if (m_mixer.play(clip, start, gain) != 0)
-        m_clipEnd = start + clip->size() / Mixer::channels;
-    return placed(start, clip);
+    if (m_mixer.play(clip, start, gain) == 0)
+        return placed(start, clip);
+    m_clipEnd = start + clip->size() / Mixer::channels;
+    if (!beep)
+        return placed(start, clip);
+    // The event thread learns of the clip's end by its own timer, which a
+    // busy machine delays: the beats must not wait for it.
+    m_countdown.begin(m_mixer, m_clipEnd, beep, stop, Countdown::First::Ahead);
+    placed(start, clip);
+    return placed(m_countdown.lastStart(), beep);
 }
 
 AudioDevice::Play AudioDevice::beat(int index, const Mixer::Sound &beep, const Mixer::Sound &stop)
@@ -323,6 +331,12 @@ AudioDevice::Play AudioDevice::beat(int index, const Mixer::Sound &beep, const M
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (!admit())
         return Play::Silent;
+    if (index == 1 && m_countdown.waitsForFirstTick()) {
+        // Placed with its clip; lag counts from here, as for any beat 1.
+        m_clock.mark();
+        m_countdown.firstTick();
+        return placed(m_countdown.lastStart(), beep);
+    }
     std::uint64_t start = m_clock.frameFor();
     // A countdown after a clip starts at its end in the stream, which the
     // event thread sees only as far as its own clock tells it.

@@ -66,8 +66,11 @@ public:
     // or in the first fill of a new one.
     Play play(const Mixer::Sound &sound, double gain = 1.0);
     // A clip, played like play(): the next countdown's first beat waits for
-    // its last sample, unless cutAll() cuts it first.
-    Play playClip(const Mixer::Sound &clip, double gain);
+    // its last sample, unless cutAll() cuts it first. With a beep, that
+    // countdown is placed now, its first beat at the clip's last sample, so
+    // that it does not depend on when beat(1) comes; beat(1) then confirms it.
+    Play playClip(const Mixer::Sound &clip, double gain, const Mixer::Sound &beep = {},
+                  const Mixer::Sound &stop = {});
     // Beat index (1 to Countdown::beats) of the countdown the last cutAll()
     // began; the first is played like play(), the others on the stream's
     // clock from it.

@@ -100,7 +100,7 @@ void AudioOutput::buzz(int team)
     played(m_device->play(m_buzz[team == 2 ? 1 : 0]));
 }
 
-void AudioOutput::playClip(const Samples &samples, double volume)
+void AudioOutput::playClip(const Samples &samples, double volume, bool countdownAfter)
 {
     m_beat = countdownBeats + 1; // no countdown sounds under a clip
     if (!m_device)
@@ -108,7 +108,10 @@ void AudioOutput::playClip(const Samples &samples, double volume)
     m_device->cutAll();
     collect();
     m_silentCountdown = false; // a clip tries for sound again
-    played(m_device->playClip(samples, volume));
+    if (countdownAfter && m_stop)
+        played(m_device->playClip(samples, volume, m_beep, m_stop));
+    else
+        played(m_device->playClip(samples, volume));
 }
 
 void AudioOutput::startCountdownAfterClip()

@@ -43,7 +43,7 @@ public:
     void beep() override;
     Done activateStopSound() override;
     void buzz(int team) override;
-    void playClip(const Samples &samples, double volume) override;
+    void playClip(const Samples &samples, double volume, bool countdownAfter) override;
     void stopClip() override;
     void startCountdownAfterClip() override;
 

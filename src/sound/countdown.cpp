@@ -10,8 +10,11 @@ constexpr std::uint64_t kSecond = audioformat::sampleRate;
 
 } // namespace
 
-void Countdown::begin(Mixer &mixer, std::uint64_t first, const Mixer::Sound &beep, const Mixer::Sound &stop)
+void Countdown::begin(Mixer &mixer, std::uint64_t first, const Mixer::Sound &beep, const Mixer::Sound &stop,
+                      First how)
 {
+    end(mixer);
+    m_ahead = how == First::Ahead;
     m_beep = beep;
     m_stop = stop;
     m_first = first;
@@ -36,7 +39,9 @@ bool Countdown::tick(Mixer &mixer, int index, std::uint64_t callFrame, std::int6
 
 void Countdown::follow(Mixer &mixer, std::int64_t lag)
 {
-    if (m_armed == 0 || m_armed > beats || m_start < mixer.framesMixed())
+    // Before beat 1's tick the lag is the clip's, which beat 1 already
+    // waits out at the clip's end.
+    if (m_armed == 0 || m_ahead || m_armed > beats || m_start < mixer.framesMixed())
         return;
     const std::uint64_t start = startFor(mixer, m_armed, lag);
     const std::uint64_t moved = start > m_start ? start - m_start : m_start - start;

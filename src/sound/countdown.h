@@ -29,8 +29,16 @@ public:
     // A lag under this (2 ms) leaves the beats on their frames.
     static constexpr std::int64_t lagFrames = 96;
 
-    // Starts beat 1 at frame first and arms beat 2.
-    void begin(Mixer &mixer, std::uint64_t first, const Mixer::Sound &beep, const Mixer::Sound &stop);
+    // Starts beat 1 at frame first and arms beat 2. A countdown placed ahead
+    // (after a clip, before its tick for beat 1 can come) waits for that
+    // tick before it follows the stream's lag.
+    enum class First { Ticked, Ahead };
+    void begin(Mixer &mixer, std::uint64_t first, const Mixer::Sound &beep, const Mixer::Sound &stop,
+               First how = First::Ticked);
+    // Whether beat 1 was placed ahead and its tick has not come yet.
+    bool waitsForFirstTick() const { return m_armed != 0 && m_ahead; }
+    // The tick for beat 1 of a countdown placed ahead.
+    void firstTick() { m_ahead = false; }
     // The tick for beat index, when a sound asked for now would start at
     // callFrame and the stream has fallen lag frames behind since beat 1.
     // False if the tick is not this countdown's: the plan has ended and the
@@ -59,6 +67,7 @@ private:
     std::uint64_t m_start = 0;     // of the beat armed
     std::uint64_t m_prevStart = 0; // of the beat before it
     int m_armed = 0;               // the beat waiting for its tick; 0 with no plan
+    bool m_ahead = false;          // beat 1 placed ahead, its tick still to come
     std::uint64_t m_beatId = 0;
     std::uint64_t m_stopId = 0;
 };

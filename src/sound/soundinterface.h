@@ -45,11 +45,15 @@ public:
     // A question's or answer's clip: interleaved 16-bit stereo frames at the
     // output's rate, played from the start at volume (0 to 1) over whatever
     // played before, which ends; stopClip() ends it (and anything else).
+    // With countdownAfter, an output that can places the countdown that
+    // follows the clip at once, its first beat at the clip's last sample,
+    // and the calls of startCountdownAfterClip() and beep() confirm it.
     using Samples = std::shared_ptr<const std::vector<std::int16_t>>;
-    virtual void playClip(const Samples &samples, double volume)
+    virtual void playClip(const Samples &samples, double volume, bool countdownAfter)
     {
         (void)samples;
         (void)volume;
+        (void)countdownAfter;
     }
     virtual void stopClip() {}
     // A countdown that follows a clip: as startCountdown(), but the clip

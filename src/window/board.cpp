@@ -50,7 +50,7 @@ void Form1::selectNumber(int number)
     if (m_game->countdownAfterClip()) {
         // The question's clip first; its countdown once the clip is over.
         Timer1->stop();
-        m_clips->play({number, clips::Side::Question});
+        m_clips->play({number, clips::Side::Question}, true);
     } else {
         m_clips->stop();
         m_sound->startCountdown();
@@ -93,7 +93,7 @@ void Form1::playClipOfTheGame()
     case Game::Clip::None:
         break;
     case Game::Clip::Question:
-        m_clips->play({number, clips::Side::Question});
+        m_clips->play({number, clips::Side::Question}, m_game->countdownAfterClip());
         break;
     case Game::Clip::Answer:
         m_clips->play({number, clips::Side::Answer});

@@ -50,10 +50,14 @@ bool ClipPlayer::hasClips() const
     return m_library->listing().any() || !m_library->listing().strays.empty();
 }
 
-void ClipPlayer::play(clips::Key key)
+void ClipPlayer::play(clips::Key key, bool countdownAfter)
 {
-    stop();
+    // Whatever sounds ends now, also while this clip is still being decoded:
+    // the beats of an earlier countdown must not go on under its question.
+    m_sound->stopClip();
+    forget();
     m_key = key;
+    m_countdownAfter = countdownAfter;
     m_pending = true;
     m_library->want(key);
     start();
@@ -76,7 +80,7 @@ void ClipPlayer::start()
     }
     // The samples stay with the sound side as long as it plays them.
     auto samples = std::shared_ptr<const std::vector<std::int16_t>>(entry.clip, &entry.clip->samples);
-    m_sound->playClip(samples, m_volume);
+    m_sound->playClip(samples, m_volume, m_countdownAfter);
     m_seconds = entry.clip->seconds();
     m_playing = true;
     m_started.start();

@@ -34,7 +34,9 @@ public:
     // Whether the loaded round has any clip, playable or not.
     bool hasClips() const;
 
-    void play(clips::Key key);
+    // With countdownAfter, the sound side places the question's countdown
+    // after the clip as it starts it.
+    void play(clips::Key key, bool countdownAfter = false);
     // Ends what plays; the sound side is told only when a clip sounds.
     void stop();
     // The sound side has already cut everything (a buzz): only forget it.
@@ -78,6 +80,7 @@ private:
     clips::Key m_key;       // the place asked for; number 0: none
     bool m_pending = false; // asked for, waiting for its decode
     bool m_playing = false;
+    bool m_countdownAfter = false;
     double m_seconds = 0;
     double m_volume = 1.0;
 };

@@ -100,6 +100,8 @@ private slots:
     void lateOpenPlaysNothingOfItsCountdown();
     void firstPickWhileTheStartsStreamCloses_data();
     void firstPickWhileTheStartsStreamCloses();
+    void countdownAfterAClipStartsAtItsLastSample_data();
+    void countdownAfterAClipStartsAtItsLastSample();
 
 private:
     void pullUntil(std::uint64_t frame);
@@ -257,6 +259,46 @@ void TestAudioDevice::firstPickWhileTheStartsStreamCloses()
     QVERIFY(!device->streaming());
     QCOMPARE(fake.stops.load(), fake.starts.load());
     QCOMPARE(fake.stopsDuringClose.load(), 0); // stopping the system under a close would close twice
+}
+
+void TestAudioDevice::countdownAfterAClipStartsAtItsLastSample_data()
+{
+    QTest::addColumn<int>("lateMs");  // how late the event thread tells of the clip's end
+    QTest::addColumn<int>("stallMs"); // fills that stop for a while during the clip
+    QTest::newRow("told on time") << 0 << 0;
+    QTest::newRow("told 300 ms late") << 300 << 0;
+    QTest::newRow("the stream falls 80 ms behind during the clip") << 0 << 80;
+}
+
+// The beats after a question's clip keep to the clip's last sample in the
+// stream, however late the event thread's timer for its end comes, and the
+// time the stream lost under the clip does not shorten the first second.
+void TestAudioDevice::countdownAfterAClipStartsAtItsLastSample()
+{
+    QFETCH(int, lateMs);
+    QFETCH(int, stallMs);
+    const Mixer::Sound clip = constant(int(kSecond), 7);
+    QCOMPARE(m_device->playClip(clip, 1.0, m_beep, m_stop), AudioDevice::Play::Opening);
+    QTRY_VERIFY(m_backend->playing);
+    m_backend->pull(m_now);
+    QCOMPARE(m_backend->onsets.size(), std::size_t(1));
+    const std::uint64_t clipStart = m_backend->onsets[0].first;
+    pullUntil(clipStart + kSecond / 2);
+    m_now += stallMs * kMs;
+    const std::uint64_t late = std::uint64_t(StreamClock::framesIn(lateMs * kMs));
+    const std::uint64_t first = clipStart + kSecond; // beat 1, where the clip ends
+    pullUntil(first + late);
+    QCOMPARE(m_device->beat(1, m_beep, m_stop), AudioDevice::Play::Started);
+    for (int beat = 2; beat <= Countdown::beats; ++beat) {
+        pullUntil(first + (beat - 1) * kSecond + late);
+        QCOMPARE(m_device->beat(beat, m_beep, m_stop), AudioDevice::Play::Started);
+    }
+    QCOMPARE(m_device->stopSound(m_stop), AudioDevice::Play::Started);
+    pullUntil(first + 6 * kSecond);
+    // Beat 1 follows the clip with no silence between: the clip, then beats 2 to 5.
+    QCOMPARE(m_backend->onsets.size(), std::size_t(Countdown::beats));
+    for (int beat = 2; beat <= Countdown::beats; ++beat)
+        QCOMPARE(m_backend->onsets[std::size_t(beat - 1)].first, first + std::uint64_t(beat - 1) * kSecond);
 }
 
 QTEST_GUILESS_MAIN(TestAudioDevice)
