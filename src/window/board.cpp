@@ -51,11 +51,13 @@ void Form1::selectNumber(int number)
         // The question's clip first; its countdown once the clip is over.
         Timer1->stop();
         m_clips->play({number, clips::Side::Question}, true);
-    } else {
-        m_clips->stop();
-        m_sound->startCountdown();
-        Timer1_Timer();
+        m_pictures->questionPicked(number);
+        emit gameChanged(); // the countdown says so itself, once the clip is over
+        return;
     }
+    m_clips->stop();
+    m_sound->startCountdown();
+    Timer1_Timer();
     m_pictures->questionPicked(number); // after the first beep, which it must not delay
 }
 
@@ -76,6 +78,7 @@ void Form1::replayClip()
     if (m_game->countdownAfterClip())
         Timer1->stop(); // the countdown starts over after the clip
     playClipOfTheGame();
+    emit gameChanged();
 }
 
 void Form1::cutClip()

@@ -16,11 +16,21 @@ public:
         return {};
     }
 
+    void playClip(const Samples &, double, bool countdownAfter) override
+    {
+        ++clips;
+        clipsWithCountdown += countdownAfter ? 1 : 0;
+    }
+    void stopClip() override { ++clipStops; }
+
     // Tells the window that sound went away or came back.
     void setAvailable(bool available) { reportAvailability(available); }
 
     int countdowns = 0;
     int beeps = 0;
     int stopSounds = 0;
+    int clips = 0;
+    int clipsWithCountdown = 0; // of clips, those with the countdown after them
+    int clipStops = 0;
     bool failStopSound = false;
 };
