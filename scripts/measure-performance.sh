@@ -9,7 +9,9 @@
 #   - the sound side beside its floor: click to first beep against paplay,
 #     idle CPU of kvizor and of the sound server, beat spacing, with and
 #     without module-suspend-on-idle (scripts/measure-sound.sh, where its
-#     goals are written).
+#     goals are written);
+#   - a music round: memory with twelve three-minute clips decoded ahead,
+#     and the beats after a clip (scripts/measure-clips.sh).
 # Each figure comes from one run of this script; nothing is averaged across runs.
 #
 #   sh scripts/measure-performance.sh [build-dir]     (default: build-perf)
@@ -145,3 +147,6 @@ echo "== round loading (Google Benchmark)"
 
 # --- Sound on demand ------------------------------------------------------------
 sh "$ROOT/scripts/measure-sound.sh" "$BIN"
+
+# --- Music rounds ---------------------------------------------------------------
+sh "$ROOT/scripts/measure-clips.sh" "$BIN"

@@ -63,9 +63,9 @@ int main(int argc, char *argv[])
     Showing showing(&form);
     HostConsole console(&form, &showing);
     // The teams' names, if the host keeps them beside the rounds.
-    const teams::NamesRead names = teams::readNames(teams::kFileName);
-    form.setTeamNames(names.names);
-    if (!names.error.isEmpty()) {
+    const Outcome<teams::Names> names = teams::readNames(teams::kFileName);
+    form.setTeamNames(names.value.value_or(teams::Names{}));
+    if (!names) {
         std::fprintf(stderr, "kvizor: %s\n", qUtf8Printable(names.error));
         form.reportProblem(names.error);
     }

@@ -23,10 +23,11 @@ QString noDeviceReason()
 
 AudioOutput::AudioOutput() : m_beep(beepSound()), m_buzz{tone::buzz(sampleRate, 1), tone::buzz(sampleRate, 2)}
 {
-    QString error;
-    m_stop = loadStopSound(error);
-    if (!m_stop)
-        say(QStringLiteral("kvizor: стоп-сигнал не загружен (%1)").arg(error));
+    const Outcome<Mixer::Sound> stop = loadStopSound();
+    if (stop)
+        m_stop = *stop.value;
+    else
+        say(QStringLiteral("kvizor: стоп-сигнал не загружен (%1)").arg(stop.error));
 
     // SDL_INIT_AUDIO brings up SDL's event subsystem, which would otherwise
     // catch SIGINT and SIGTERM and wait for an SDL_QUIT nobody reads; the
@@ -191,12 +192,12 @@ Mixer::Sound AudioOutput::beepSound()
     return tone::beep(sampleRate);
 }
 
-Mixer::Sound AudioOutput::loadStopSound(QString &error, int rate)
+Outcome<Mixer::Sound> AudioOutput::loadStopSound(int rate)
 {
     QFile file(QString::fromLatin1(stoprecording::resourcePath));
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
-        return {};
+        return Outcome<Mixer::Sound>::failure(
+            QStringLiteral("%1: %2").arg(file.fileName(), file.errorString()));
     }
     const QByteArray bytes = file.readAll();
 
@@ -205,17 +206,15 @@ Mixer::Sound AudioOutput::loadStopSound(QString &error, int rate)
     Uint32 length = 0;
     SDL_RWops *stream = SDL_RWFromConstMem(bytes.constData(), int(bytes.size()));
     if (!stream || !SDL_LoadWAV_RW(stream, 1, &wavFormat, &data, &length)) {
-        error = QString::fromUtf8(SDL_GetError());
-        return {};
+        return Outcome<Mixer::Sound>::failure(QString::fromUtf8(SDL_GetError()));
     }
 
     SDL_AudioCVT cvt;
     const int needed = SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq,
                                          AUDIO_S16SYS, Mixer::channels, rate);
     if (needed < 0) {
-        error = QString::fromUtf8(SDL_GetError());
         SDL_FreeWAV(data);
-        return {};
+        return Outcome<Mixer::Sound>::failure(QString::fromUtf8(SDL_GetError()));
     }
 
     std::vector<Uint8> converted(data, data + length);
@@ -225,13 +224,12 @@ Mixer::Sound AudioOutput::loadStopSound(QString &error, int rate)
         cvt.buf = converted.data();
         cvt.len = int(length);
         if (SDL_ConvertAudio(&cvt) != 0) {
-            error = QString::fromUtf8(SDL_GetError());
-            return {};
+            return Outcome<Mixer::Sound>::failure(QString::fromUtf8(SDL_GetError()));
         }
         converted.resize(std::size_t(cvt.len_cvt));
     }
 
     std::vector<int16_t> pcm(converted.size() / sizeof(int16_t));
     std::memcpy(pcm.data(), converted.data(), pcm.size() * sizeof(int16_t));
-    return std::make_shared<const std::vector<int16_t>>(std::move(pcm));
+    return Mixer::Sound(std::make_shared<const std::vector<int16_t>>(std::move(pcm)));
 }

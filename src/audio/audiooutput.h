@@ -57,7 +57,7 @@ public:
 
     // The stop chime from the resources, converted to the mixer's format at
     // rate. Returns null, with the reason in error, if it cannot be read.
-    static Mixer::Sound loadStopSound(QString &error, int rate = audioformat::sampleRate);
+    static Outcome<Mixer::Sound> loadStopSound(int rate = audioformat::sampleRate);
 
     static constexpr int sampleRate = audioformat::sampleRate;
     static constexpr int bufferFrames = audioformat::bufferFrames;

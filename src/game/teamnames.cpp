@@ -41,19 +41,15 @@ Names namesFromText(const QString &text)
     return names;
 }
 
-NamesRead readNames(const QString &path)
+Outcome<Names> readNames(const QString &path)
 {
-    NamesRead read;
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
-        return read;
+        return Names{};
     const rounds::WholeFile file = rounds::readWholeFile(path, kMaxFileBytes);
-    if (!file.value) {
-        read.error = file.error;
-        return read;
-    }
-    read.names = namesFromText(rounds::decodeText(*file.value).text);
-    return read;
+    if (!file.value)
+        return Outcome<Names>::failure(file.error);
+    return namesFromText(rounds::decodeText(*file.value).text);
 }
 
 } // namespace teams

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/outcome.h"
+
 #include <QString>
 
 #include <optional>
@@ -31,12 +33,8 @@ QString cleanName(const QString &name);
 // The names of a text of two lines.
 Names namesFromText(const QString &text);
 
-// The names in file path; no file there is no names and no error.
-struct NamesRead
-{
-    Names names;
-    QString error; // the host's message, naming the file and the cause
-};
-NamesRead readNames(const QString &path);
+// The names in file path; no file there is no names and no error. The
+// error is the host's message, naming the file and the cause.
+Outcome<Names> readNames(const QString &path);
 
 } // namespace teams

@@ -95,7 +95,7 @@ void Form1::showGame()
         const int grow = std::max(2, int(6 * m_scale));
         mark->setGeometry(teams[team - 1].adjusted(-grow, -grow, grow, grow));
         mark->setVisible(buzzing.marks(team));
-        if (mark->isVisible())
+        if (buzzing.marks(team))
             mark->raise();
     }
     if (!(m_game->teamNames() == m_shownNames)) {

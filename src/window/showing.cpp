@@ -413,12 +413,12 @@ void Showing::placeHostView(QScreen *target, const QRect &frame)
 
 bool Showing::isBlanked() const
 {
-    return !m_blank->isHidden();
+    return m_blanked;
 }
 
 bool Showing::showsScoreboard() const
 {
-    return !m_scoreboard->isHidden();
+    return m_scoreboardShown;
 }
 
 void Showing::setScoreboardShown(bool on)
@@ -427,6 +427,7 @@ void Showing::setScoreboardShown(bool on)
         return;
     m_scoreboard->showEvening(m_form->game().evening());
     m_numbersLeftUnderScoreboard = m_form->game().numbersLeftCount();
+    m_scoreboardShown = on;
     m_scoreboard->setGeometry(m_form->rect());
     m_scoreboard->setVisible(on);
     m_scoreboard->raise();
@@ -438,6 +439,7 @@ void Showing::setBlanked(bool on)
 {
     if (on == isBlanked())
         return;
+    m_blanked = on;
     m_blank->setGeometry(m_form->rect());
     m_blank->setVisible(on);
     m_blank->raise();

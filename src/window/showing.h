@@ -73,6 +73,10 @@ private:
     QWidget *m_blank;
     Scoreboard *m_scoreboard;
     int m_numbersLeftUnderScoreboard = 0;
+    // What the room is shown, kept here rather than read back from the
+    // overlays' visibility (hidden with the window, they would say "off").
+    bool m_blanked = false;
+    bool m_scoreboardShown = false;
     QPointer<HostView> m_hostView;
     placement::Wanted m_wanted;
     placement::Wanted m_asked; // by the host's last key, whatever the screens did since

@@ -145,13 +145,14 @@ void TestAudioOutput::beepIsAShortSoftTone()
 
 void TestAudioOutput::stopSoundIsTheRecording()
 {
-    QString error;
     // In the recording's own format, sample for sample; at the output's rate,
     // as long.
-    const Mixer::Sound stop = AudioOutput::loadStopSound(error, stoprecording::sampleRate);
-    QVERIFY2(stop, qPrintable(error));
-    const Mixer::Sound played = AudioOutput::loadStopSound(error);
-    QVERIFY2(played, qPrintable(error));
+    const Outcome<Mixer::Sound> stopRead = AudioOutput::loadStopSound(stoprecording::sampleRate);
+    QVERIFY2(stopRead, qPrintable(stopRead.error));
+    const Mixer::Sound stop = *stopRead.value;
+    const Outcome<Mixer::Sound> playedRead = AudioOutput::loadStopSound();
+    QVERIFY2(playedRead, qPrintable(playedRead.error));
+    const Mixer::Sound played = *playedRead.value;
     const double ratio = double(AudioOutput::sampleRate) / stoprecording::sampleRate;
     QVERIFY(std::abs(double(played->size()) - double(stop->size()) * ratio) <= 2 * ratio * Mixer::channels);
 

@@ -226,23 +226,23 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(teams::kFileName);
         QVERIFY(writeFile(path, bytes));
-        const teams::NamesRead read = teams::readNames(path);
-        QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
-        QTEST(read.names.first, "first");
-        QTEST(read.names.second, "second");
-        QVERIFY(read.names.first.size() <= teams::kMaxNameLength);
+        const Outcome<teams::Names> read = teams::readNames(path);
+        QVERIFY2(read, qPrintable(read.error));
+        QTEST(read.value->first, "first");
+        QTEST(read.value->second, "second");
+        QVERIFY(read.value->first.size() <= teams::kMaxNameLength);
     }
 
     void noFileIsNoNamesAndABadOneSaysWhy()
     {
         QTemporaryDir dir;
-        const teams::NamesRead none = teams::readNames(dir.filePath(teams::kFileName));
-        QVERIFY(none.names.isEmpty());
-        QVERIFY(none.error.isEmpty());
+        const Outcome<teams::Names> none = teams::readNames(dir.filePath(teams::kFileName));
+        QVERIFY(none);
+        QVERIFY(none.value->isEmpty());
 
         QVERIFY(QDir(dir.path()).mkdir(teams::kFileName)); // a folder of that name
-        const teams::NamesRead folder = teams::readNames(dir.filePath(teams::kFileName));
-        QVERIFY(folder.names.isEmpty());
+        const Outcome<teams::Names> folder = teams::readNames(dir.filePath(teams::kFileName));
+        QVERIFY(!folder);
         QVERIFY(folder.error.contains(teams::kFileName));
     }
 };
