@@ -14,6 +14,12 @@
 //       background, i.e. until the repaint that shows the question. The
 //       round is typed again between clicks, which brings the numbers back.
 //
+//   kvizor_bench_firstframe buzz [options] -- program [args...]
+//       As click, but after each pick presses Q (bound in the program's
+//       buzzers.conf to team 1) through XTest, 300 ms into the countdown,
+//       and times until the yellow frame of the buzz shows around
+//       "КОМАНДА 1".
+//
 // Options: --x N --y N --colour RRGGBB --rss-after-ms N --runs N --timeout-ms N
 
 #include <X11/Xlib.h>
@@ -43,6 +49,10 @@ constexpr int kNumberWidth = 153, kNumberHeight = 135;
 constexpr int kBackgroundX = 10, kBackgroundY = 415;
 // The round-name box.
 constexpr int kText1X = 760, kText1Y = 48;
+// A pixel of the buzz's frame around "КОМАНДА 1" and its score: its left
+// edge, level with the score.
+constexpr int kBuzzMarkX = 643, kBuzzMarkY = 200;
+constexpr unsigned long kBuzzMarkColour = 0xFFD400;
 
 double nowMs()
 {
@@ -235,6 +245,7 @@ int clicks(RootView &screen, const Options &options)
         std::fprintf(stderr, "firstframe: the X server has no XTest extension\n");
         return 1;
     }
+    const bool buzz = options.mode == "buzz";
     const pid_t pid = launch(options);
     if (screen.waitUntil([&] { return screen.pixel(kClientX + 8, kClientY + 8) == 0xFFC0FF; },
                          options.timeoutMs) < 0) {
@@ -263,6 +274,29 @@ int clicks(RootView &screen, const Options &options)
         screen.moveTo(left + kNumberWidth / 2, top + kNumberHeight / 2);
         sleepMs(300); // whatever the hover repaints, and the round load, are over
 
+        if (buzz) {
+            screen.click();
+            sleepMs(300);
+            const int markX = kClientX + kBuzzMarkX, markY = kClientY + kBuzzMarkY;
+            if (screen.pixel(markX, markY) == kBuzzMarkColour) {
+                std::fprintf(stderr, "firstframe: the buzz's frame shows before the press\n");
+                status = 1;
+                break;
+            }
+            const double start = nowMs();
+            screen.key(XK_q);
+            const double marked =
+                screen.waitUntil([&] { return screen.pixel(markX, markY) == kBuzzMarkColour; }, 3000);
+            if (marked < 0) {
+                std::fprintf(stderr, "firstframe: no buzz's frame after Q (is Q bound to team 1?)\n");
+                status = 1;
+                break;
+            }
+            latencies.push_back(marked - start);
+            std::printf("buzz_%d_ms %.2f\n", run + 1, marked - start);
+            std::fflush(stdout);
+            continue;
+        }
         const double start = nowMs();
         screen.click();
         const double hidden =
@@ -281,8 +315,10 @@ int clicks(RootView &screen, const Options &options)
         std::sort(latencies.begin(), latencies.end());
         const size_t n = latencies.size();
         const double median = n % 2 ? latencies[n / 2] : (latencies[n / 2 - 1] + latencies[n / 2]) / 2;
-        std::printf("clicks %zu\nclick_median_ms %.2f\nclick_min_ms %.2f\nclick_max_ms %.2f\n", n, median,
-                    latencies.front(), latencies.back());
+        const char *what = buzz ? "buzz" : "click";
+        std::printf("%s %zu\n%s_median_ms %.2f\n%s_min_ms %.2f\n%s_max_ms %.2f\n",
+                    buzz ? "presses" : "clicks", n, what, median, what, latencies.front(), what,
+                    latencies.back());
     }
     return status;
 }
@@ -315,7 +351,8 @@ bool parse(int argc, char **argv, Options &options)
     }
     for (++i; i < argc; ++i)
         options.program.push_back(argv[i]);
-    return !options.program.empty() && (options.mode == "startup" || options.mode == "click");
+    return !options.program.empty() &&
+           (options.mode == "startup" || options.mode == "click" || options.mode == "buzz");
 }
 
 } // namespace
@@ -324,7 +361,7 @@ int main(int argc, char **argv)
 {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: kvizor_bench_firstframe startup|click [--x N --y N --colour RRGGBB "
+        std::fprintf(stderr, "usage: kvizor_bench_firstframe startup|click|buzz [--x N --y N --colour RRGGBB "
                              "--rss-after-ms N --runs N --timeout-ms N] -- program [args...]\n");
         return 2;
     }

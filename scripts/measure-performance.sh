@@ -4,7 +4,8 @@
 #   - the countdown's beats and the stop sound, recorded from a private
 #     PulseAudio null sink (tests/e2e/sound_e2e.sh and wavprobe);
 #   - time to the first frame and resident memory, against a bare Qt window;
-#   - click-to-repaint latency of a number button;
+#   - click-to-repaint latency of a number button, and a buzzer's key to
+#     the buzz's frame on the board;
 #   - round loading (Google Benchmark);
 #   - the sound side beside its floor: click to first beep against paplay,
 #     idle CPU of kvizor and of the sound server, beat spacing, with and
@@ -136,6 +137,12 @@ echo "== click on a number to the repaint without it, $CLICKS clicks (PulseAudio
 write_round "$E2E_TMP" 7
 (cd "$E2E_TMP" && "$probe" click --runs "$CLICKS" -- "$BIN/kvizor") 2>>"$E2E_TMP/click.log" ||
     fail "click measurement failed: $(tail -3 "$E2E_TMP/click.log")"
+
+echo "== a buzzer's key to the buzz's frame on the board, $CLICKS presses (Q bound to team 1)"
+mkdir -p "$E2E_TMP/config/kvizor"
+echo '1 = key:Q' >"$E2E_TMP/config/kvizor/buzzers.conf"
+(cd "$E2E_TMP" && XDG_CONFIG_HOME="$E2E_TMP/config" "$probe" buzz --runs "$CLICKS" -- "$BIN/kvizor") \
+    2>>"$E2E_TMP/click.log" || fail "buzz measurement failed: $(tail -3 "$E2E_TMP/click.log")"
 
 # --- Full screen ----------------------------------------------------------------
 echo "== entering full screen"

@@ -314,7 +314,8 @@ AudioDevice::Play AudioDevice::playClip(const Mixer::Sound &clip, double gain, c
     if (!admit())
         return Play::Silent;
     const std::uint64_t start = m_clock.frameFor();
-    if (m_mixer.play(clip, start, gain) == 0)
+    m_clipId = m_mixer.play(clip, start, gain);
+    if (m_clipId == 0)
         return placed(start, clip);
     m_clipEnd = start + clip->size() / Mixer::channels;
     if (!beep)
@@ -401,12 +402,19 @@ void AudioDevice::settle(bool available, const QString &why)
         m_changed();
 }
 
+void AudioDevice::setClipGain(double gain)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_mixer.setGain(m_clipId, gain);
+}
+
 void AudioDevice::cutAll()
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_mixer.fadeOutAll(kCutFrames);
     m_countdown.forget();
     m_clipEnd = 0;
+    m_clipId = 0;
 }
 
 AudioDevice::Outcome AudioDevice::outcome()

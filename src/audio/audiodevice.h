@@ -78,6 +78,8 @@ public:
     // The stop sound after the last beat: it already waits with that beat,
     // or is played like play().
     Play stopSound(const Mixer::Sound &stop);
+    // The gain of the clip playClip() started, also while it plays.
+    void setClipGain(double gain);
     // Fades out what plays and drops what waits to start.
     void cutAll();
     Outcome outcome();
@@ -135,6 +137,7 @@ private:
     Mixer m_mixer;
     Countdown m_countdown;
     std::uint64_t m_clipEnd = 0; // stream frame after the clip's last; 0: none
+    std::uint64_t m_clipId = 0;  // the mixer's id of the clip; 0: none
 
     bool m_initialised = false; // the thread's alone
 };

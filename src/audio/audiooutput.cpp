@@ -122,6 +122,12 @@ void AudioOutput::startCountdownAfterClip()
     m_beat = 0;
 }
 
+void AudioOutput::setClipVolume(double volume)
+{
+    if (m_device)
+        m_device->setClipGain(volume);
+}
+
 void AudioOutput::stopClip()
 {
     if (m_device)

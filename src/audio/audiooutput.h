@@ -44,6 +44,7 @@ public:
     Done activateStopSound() override;
     void buzz(int team) override;
     void playClip(const Samples &samples, double volume, bool countdownAfter) override;
+    void setClipVolume(double volume) override;
     void stopClip() override;
     void startCountdownAfterClip() override;
 

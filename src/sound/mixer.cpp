@@ -125,6 +125,14 @@ void Mixer::drop(std::uint64_t id)
     }
 }
 
+void Mixer::setGain(std::uint64_t id, double gain)
+{
+    for (Voice &voice : m_voices) {
+        if (id != 0 && voice.serial == id && voice.sound)
+            voice.gain = std::int32_t(std::lround(std::clamp(gain, 0.0, 2.0) * kUnity));
+    }
+}
+
 void Mixer::move(std::uint64_t id, std::uint64_t startFrame)
 {
     for (Voice &voice : m_voices) {

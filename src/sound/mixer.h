@@ -52,6 +52,8 @@ public:
     void drop(std::uint64_t id);
     // Moves the start of that sound, unless it has started.
     void move(std::uint64_t id, std::uint64_t startFrame);
+    // Sets that sound's gain (0 to 2), also while it plays.
+    void setGain(std::uint64_t id, double gain);
 
 private:
     struct Voice

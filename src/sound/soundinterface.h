@@ -56,6 +56,8 @@ public:
         (void)countdownAfter;
     }
     virtual void stopClip() {}
+    // The volume of the clip that plays, changed while it plays.
+    virtual void setClipVolume(double volume) { (void)volume; }
     // A countdown that follows a clip: as startCountdown(), but the clip
     // plays to its end and the first beat comes after it.
     virtual void startCountdownAfterClip() { startCountdown(); }

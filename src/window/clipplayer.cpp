@@ -118,6 +118,8 @@ void ClipPlayer::forget()
 void ClipPlayer::setVolume(double volume)
 {
     m_volume = std::clamp(volume, 0.0, 1.0);
+    if (m_playing)
+        m_sound->setClipVolume(m_volume); // the host hears the change at once
 }
 
 ClipPlayer::HostState ClipPlayer::hostState() const

@@ -73,6 +73,7 @@ private slots:
     void playBetweenBlocksKeepsPositions();
     void scheduledSoundStartsOnItsFrame();
     void cutFadesWhatPlaysAndDropsWhatWaits();
+    void gainChangesWhileTheSoundPlays();
     void oldestVoiceGivesWayWhenFull();
     void unusableSoundsAreIgnored();
     void manyPlaysNeverAllocateInMix();
@@ -259,6 +260,22 @@ void TestMixer::cutFadesWhatPlaysAndDropsWhatWaits()
     const auto late = mixed(mixer, 40);
     QCOMPARE(late[2 * 24], int16_t(0));
     QCOMPARE(late[2 * 25], int16_t(3));
+}
+
+// The host moves the clips' volume while a clip plays: the next frames
+// mixed follow it, other sounds keep theirs.
+void TestMixer::gainChangesWhileTheSoundPlays()
+{
+    Mixer mixer;
+    const std::uint64_t clip = mixer.play(constant(1000, 1000, -1000), 0, 1.0);
+    mixer.play(constant(1000, 10, 10), 0, 1.0);
+    QCOMPARE(mixed(mixer, 100)[0], int16_t(1010));
+    mixer.setGain(clip, 0.5);
+    const auto out = mixed(mixer, 100);
+    QCOMPARE(out[0], int16_t(510));
+    QCOMPARE(out[1], int16_t(-490));
+    mixer.setGain(0, 0.0); // no sound has id 0
+    QCOMPARE(mixed(mixer, 1)[0], int16_t(510));
 }
 
 QTEST_GUILESS_MAIN(TestMixer)
