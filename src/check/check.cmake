@@ -2,7 +2,7 @@
 # prints or saves the evening the game's journal holds.
 # (included from src/CMakeLists.txt, after kvizor_pure)
 
-# The checking itself, shared by the program and its tests.
+# check/: the checking itself, shared by the program and its tests.
 add_library(kvizor_check STATIC
     ${CMAKE_CURRENT_LIST_DIR}/roundcheck.cpp
     ${CMAKE_CURRENT_LIST_DIR}/visibletext.cpp
@@ -14,15 +14,15 @@ add_library(kvizor_check STATIC
 # Qt Core only: how much of a text its label shows is asked of the caller.
 target_link_libraries(kvizor_check PUBLIC kvizor_pure)
 
-# The round's pictures, read as the window reads them (Qt Gui); the clips'
+# check/pictures/: the round's pictures, read as the window reads them (Qt Gui); the clips'
 # listing tells which files of the folder are not the pictures' business.
-add_library(kvizor_check_pictures STATIC ${CMAKE_CURRENT_LIST_DIR}/picturecheck.cpp)
+add_library(kvizor_check_pictures STATIC ${CMAKE_CURRENT_LIST_DIR}/pictures/picturecheck.cpp)
 target_link_libraries(kvizor_check_pictures PUBLIC kvizor_check kvizor_layout kvizor_clips)
 
-# A music round's clips, decoded as the game decodes them.
+# check/clips/: a music round's clips, decoded as the game decodes them.
 add_library(kvizor_check_clips STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/clipcheck.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/clipmeasure.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/clips/clipcheck.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/clips/clipmeasure.cpp
 )
 target_link_libraries(kvizor_check_clips PUBLIC kvizor_check_pictures kvizor_clips)
 

@@ -2,9 +2,9 @@
 // files exactly as the window will and prints what the host will get; after
 // the game, prints the evening's scores or saves them as a table.
 
-#include "check/clipcheck.h"
+#include "check/clips/clipcheck.h"
 #include "check/eveningexport.h"
-#include "check/picturecheck.h"
+#include "check/pictures/picturecheck.h"
 #include "check/roundcheck.h"
 #include "check/roundwriter.h"
 #include "check/tableimport.h"

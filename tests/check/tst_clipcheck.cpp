@@ -1,7 +1,7 @@
 // The checker's look at a music round's clips: the listing with lengths and
 // loudness, and a warning for every clip the game will not play.
 
-#include "check/clipcheck.h"
+#include "check/clips/clipcheck.h"
 #include "support/testclips.h"
 #include "support/testpictures.h"
 

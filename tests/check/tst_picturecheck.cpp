@@ -1,7 +1,7 @@
 // The checker's look at a round's pictures: the listing, and a warning for
 // every picture the board will not show.
 
-#include "check/picturecheck.h"
+#include "check/pictures/picturecheck.h"
 #include "support/testpictures.h"
 
 #include <QDir>

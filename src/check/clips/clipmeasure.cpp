@@ -1,4 +1,4 @@
-#include "check/clipmeasure.h"
+#include "check/clips/clipmeasure.h"
 
 #include "clips/clipdecode.h"
 #include "sound/audioformat.h"

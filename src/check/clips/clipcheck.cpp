@@ -1,7 +1,7 @@
-#include "check/clipcheck.h"
+#include "check/clips/clipcheck.h"
 
-#include "check/clipmeasure.h"
-#include "check/picturecheck.h"
+#include "check/clips/clipmeasure.h"
+#include "check/pictures/picturecheck.h"
 #include "clips/roundclips.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "check/picturecheck.h"
+#include "check/pictures/picturecheck.h"
 
 #include "clips/roundclips.h"
 #include "layout/picturedecode.h"
