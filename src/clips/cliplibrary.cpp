@@ -1,7 +1,9 @@
 #include "clips/cliplibrary.h"
 
+#include <QFile>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -52,6 +54,22 @@ struct ClipLibrary::Shared
         }
     }
 };
+
+qint64 ClipLibrary::budgetHere()
+{
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (!meminfo.open(QIODevice::ReadOnly))
+        return kDefaultBudget;
+    for (const QByteArray &line : meminfo.readAll().split('\n')) {
+        if (!line.startsWith("MemAvailable:"))
+            continue;
+        bool ok = false;
+        const qint64 kib = line.mid(13).trimmed().split(' ').value(0).toLongLong(&ok);
+        if (ok)
+            return std::clamp<qint64>(kib * 1024 / 4, 128LL * 1024 * 1024, kDefaultBudget);
+    }
+    return kDefaultBudget;
+}
 
 ClipLibrary::ClipLibrary(int rate, qint64 budgetBytes, QObject *parent)
     : QObject(parent), m_rate(rate), m_budget(budgetBytes), m_shared(std::make_shared<Shared>())

@@ -23,6 +23,10 @@ public:
     ~ClipLibrary() override;
 
     static constexpr qint64 kDefaultBudget = 1024LL * 1024 * 1024;
+    // The budget on this machine: kDefaultBudget, or a quarter of the memory
+    // the system has available if that is less (a laptop with a browser
+    // open), never under 128 MiB: about half an hour of clips.
+    static qint64 budgetHere();
 
     // The round's folder read again and every clip queued; the last round's
     // clips are let go (a clip still playing keeps its own samples).

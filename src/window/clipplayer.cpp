@@ -10,7 +10,7 @@
 #include <memory>
 
 ClipPlayer::ClipPlayer(SoundInterface *sound, int rate, QObject *parent)
-    : QObject(parent), m_sound(sound), m_library(new ClipLibrary(rate, ClipLibrary::kDefaultBudget, this)),
+    : QObject(parent), m_sound(sound), m_library(new ClipLibrary(rate, ClipLibrary::budgetHere(), this)),
       m_end(new QTimer(this)), m_progress(new QTimer(this))
 {
     m_progress->setInterval(250);
