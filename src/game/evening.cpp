@@ -21,6 +21,14 @@ double Evening::total2() const
     return sum;
 }
 
+int Evening::sameRow(const Evening &before, int index) const
+{
+    const bool fits = began == before.began && index >= 0 && index < int(rows.size()) &&
+                      index < int(before.rows.size()) &&
+                      rows[size_t(index)].round == before.rows[size_t(index)].round;
+    return fits ? index : -1;
+}
+
 void Evening::roundLoaded()
 {
     current = -1;

@@ -41,6 +41,10 @@ struct Evening
     double seen2 = 0;
 
     bool isEmpty() const { return rows.empty(); }
+    // Row `index` of `before`, an earlier state of this evening, here: the
+    // same index while it is the same evening and that row is still the same
+    // round's; -1 (no row) once it is not.
+    int sameRow(const Evening &before, int index) const;
     double total1() const;
     double total2() const;
 

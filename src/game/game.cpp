@@ -311,12 +311,7 @@ void Game::restore(const GameSnapshot &game)
     m_clip = Clip::None;
     m_countdownAfterClip = false;
     // The round's row, when the evening is the one it was played in.
-    const Evening &kept = game.evening;
-    const int row = kept.current;
-    const bool sameRow = kept.began == m_evening.began && row >= 0 && row < int(m_evening.rows.size()) &&
-                         row < int(kept.rows.size()) &&
-                         m_evening.rows[size_t(row)].round == kept.rows[size_t(row)].round;
-    m_evening.current = sameRow ? row : -1;
+    m_evening.current = m_evening.sameRow(game.evening, game.evening.current);
     m_evening.seen1 = m_score1.value;
     m_evening.seen2 = m_score2.value;
     emit changed();

@@ -222,9 +222,11 @@ void Journal::record(const GameSnapshot &game)
             if (game.evening.sameRows(m_offer->evening))
                 return;
             // The evening changed while the game is on offer: both are kept.
+            // The offered round's row goes with it while it is still there
+            // (a row deleted or a new evening leaves it none).
             GameSnapshot offered = *m_offer;
             offered.evening = game.evening;
-            offered.evening.current = m_offer->evening.current;
+            offered.evening.current = game.evening.sameRow(m_offer->evening, m_offer->evening.current);
             offered.evening.seen1 = m_offer->evening.seen1;
             offered.evening.seen2 = m_offer->evening.seen2;
             m_offer->evening = offered.evening;

@@ -207,6 +207,54 @@ private slots:
         QVERIFY(journal.interruptedGame());
     }
 
+    // The offered round's row stays its row while it is there; a row the
+    // host deleted or a new evening leaves the round none, and the record
+    // is still written.
+    void theOfferedRoundsRowFollowsTheHostsChanges_data()
+    {
+        QTest::addColumn<bool>("deleteItsRow");
+        QTest::addColumn<bool>("newEvening");
+        QTest::addColumn<int>("current");
+        QTest::newRow("another row corrected") << false << false << 2;
+        QTest::newRow("its row deleted") << true << false << -1;
+        QTest::newRow("a new evening") << false << true << -1;
+        QTest::newRow("its row deleted, then a new evening") << true << true << -1;
+    }
+    void theOfferedRoundsRowFollowsTheHostsChanges()
+    {
+        QFETCH(bool, deleteItsRow);
+        QFETCH(bool, newEvening);
+        QTemporaryDir home;
+        const GameSnapshot offered = numberedGame(7);
+        QCOMPARE(offered.evening.current, 2);
+        keep(home.path(), offered);
+        Journal journal(home.path(), {});
+        QVERIFY(journal.interruptedGame());
+        GameSnapshot board; // the board at start: the evening, no round's row
+        board.evening = offered.evening;
+        board.evening.current = -1;
+        if (deleteItsRow)
+            board.evening.rows.pop_back();
+        else
+            board.evening.rows.front().points2 = 40;
+        journal.record(board);
+        if (newEvening) {
+            Evening fresh;
+            fresh.names = board.evening.names;
+            board.evening = fresh;
+            journal.record(board);
+        }
+        QVERIFY(journal.waitForDisk(10000));
+        QCOMPARE(journal.problem(), QString());
+        const ParsedRecord kept = onDisk(home.path());
+        QVERIFY2(kept, qPrintable(kept.error));
+        QVERIFY(kept.value->sameGame(offered));
+        QVERIFY(kept.value->evening.sameRows(board.evening));
+        QTEST(kept.value->evening.current, "current");
+        QVERIFY(journal.interruptedGame());
+        QVERIFY(journal.interruptedGame()->evening.sameRows(board.evening));
+    }
+
     void anEndedEveningIsKeptBeside()
     {
         QTemporaryDir home;
