@@ -44,6 +44,8 @@ bool Evening::follow(const QString &round, double score1, double score2, const Q
     if (moved1 == 0 && moved2 == 0)
         return false;
     if (current < 0 || current >= int(rows.size())) {
+        if (moved1 < 0 || moved2 < 0)
+            return false; // the point taken back is in no row of this evening
         rows.push_back({round, 0, 0});
         current = int(rows.size()) - 1;
         if (!began.isValid())

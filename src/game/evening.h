@@ -53,8 +53,8 @@ struct Evening
     // new row, even when the round is the one before loaded again.
     void roundLoaded();
     // The round's scores after a point or a Ctrl+Z. A point starts the
-    // round's row; a row taken back to 0 : 0 is no row. Returns whether the
-    // evening changed.
+    // round's row; a Ctrl+Z with no row of the round starts none; a row
+    // taken back to 0 : 0 is no row. Returns whether the evening changed.
     bool follow(const QString &round, double score1, double score2, const QDateTime &now);
 
     // --- What the host does in the host view --------------------------------

@@ -320,6 +320,12 @@ private slots:
                                                       << "A 1:0 | B 1:0";
         QTest::newRow("thirteen hours: a new evening with the round") << "load A; 1; wait 13; 1"
                                                                       << "A 2:0";
+        QTest::newRow("Ctrl+Z after a new evening: no row") << "load A; 1; 1; new; z"
+                                                            << "";
+        QTest::newRow("Ctrl+Z after the round's row deleted: no row") << "load A; 1; 1; del 0; z; 2"
+                                                                      << "A 0:1";
+        QTest::newRow("Ctrl+Z after thirteen hours: no row") << "load A; 1; wait 13; z"
+                                                             << "";
     }
     void rowsFollowTheRounds()
     {
