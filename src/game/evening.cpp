@@ -21,9 +21,17 @@ double Evening::total2() const
     return sum;
 }
 
+Evening Evening::next() const
+{
+    Evening e;
+    e.names = names;
+    e.serial = serial + 1;
+    return e;
+}
+
 int Evening::sameRow(const Evening &before, int index) const
 {
-    const bool fits = began == before.began && index >= 0 && index < int(rows.size()) &&
+    const bool fits = serial == before.serial && index >= 0 && index < int(rows.size()) &&
                       index < int(before.rows.size()) &&
                       rows[size_t(index)].round == before.rows[size_t(index)].round;
     return fits ? index : -1;

@@ -32,6 +32,10 @@ struct Evening
     teams::Names names; // the teams' names when the evening last changed
     QDateTime began;    // the first row's time; invalid while there is none
     QDateTime changed;  // the last change of a row; invalid while there is none
+    // Which evening this is: a new evening (the host's or after twelve
+    // hours) counts it on, and nothing else changes it. The rows' times
+    // cannot tell: a Ctrl+Z of the only row leaves none.
+    int serial = 0;
 
     // The row the loaded round's points go to; -1 until its first point.
     int current = -1;
@@ -41,6 +45,8 @@ struct Evening
     double seen2 = 0;
 
     bool isEmpty() const { return rows.empty(); }
+    // The evening that follows this one: no rows, the same names.
+    Evening next() const;
     // Row `index` of `before`, an earlier state of this evening, here: the
     // same index while it is the same evening and that row is still the same
     // round's; -1 (no row) once it is not.
@@ -65,10 +71,11 @@ struct Evening
     // back by as much ends it too).
     bool staleAt(const QDateTime &now) const;
 
-    // The same rows, names and times; which row follows the round aside.
+    // The same evening, rows, names and times; which row follows the round aside.
     bool sameRows(const Evening &o) const
     {
-        return rows == o.rows && names == o.names && began == o.began && changed == o.changed;
+        return serial == o.serial && rows == o.rows && names == o.names && began == o.began &&
+               changed == o.changed;
     }
     bool operator==(const Evening &o) const
     {

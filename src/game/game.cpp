@@ -320,22 +320,22 @@ void Game::restore(const GameSnapshot &game)
 void Game::followScores()
 {
     const QDateTime now = m_now();
-    if (m_evening.staleAt(now)) {
-        Evening next;
-        next.names = m_evening.names;
-        m_evening = next;
-    }
+    if (m_evening.staleAt(now))
+        m_evening = m_evening.next();
     m_evening.follow(m_round, m_score1.value, m_score2.value, now);
 }
 
 void Game::setEvening(const Evening &evening)
 {
     m_evening = evening;
+    if (m_evening.staleAt(m_now())) {
+        Evening next;
+        next.serial = evening.serial + 1;
+        m_evening = next;
+    }
     m_evening.current = -1;
     m_evening.seen1 = m_score1.value;
     m_evening.seen2 = m_score2.value;
-    if (m_evening.staleAt(m_now()))
-        m_evening = Evening{};
     // Names typed in the last run come back with its evening; a names
     // file read at start is the host's choice for tonight.
     if (m_teamNames.isEmpty())
@@ -364,7 +364,7 @@ bool Game::correctEveningRow(int index, double points1, double points2)
 
 void Game::beginEvening()
 {
-    Evening next;
+    Evening next = m_evening.next();
     next.names = m_teamNames;
     next.seen1 = m_score1.value;
     next.seen2 = m_score2.value;

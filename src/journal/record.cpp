@@ -207,6 +207,7 @@ QJsonObject eveningJson(const Evening &e)
         {QStringLiteral("current"), e.current},
         {QStringLiteral("seen1"), e.seen1},
         {QStringLiteral("seen2"), e.seen2},
+        {QStringLiteral("serial"), e.serial},
     };
 }
 
@@ -234,6 +235,7 @@ Evening readEvening(Fields &game)
     e.current = f.integer(QStringLiteral("current"));
     e.seen1 = f.real(QStringLiteral("seen1"));
     e.seen2 = f.real(QStringLiteral("seen2"));
+    e.serial = f.integerOr(QStringLiteral("serial"), 0);
     if (!f.reason().isEmpty())
         game.fail(QStringLiteral("evening"), f.reason());
     return e;

@@ -66,7 +66,7 @@ void GameKeeper::resume()
 void GameKeeper::record()
 {
     const GameSnapshot game = m_form->snapshot();
-    if (m_evening.began != game.evening.began)
+    if (m_evening.serial != game.evening.serial)
         m_journal->keepEnded(m_evening); // a new evening began
     m_evening = game.evening;
     if (game.picked)

@@ -344,6 +344,27 @@ private slots:
         QCOMPARE(game.evening().total2(), sum2);
     }
 
+    // A new evening is told by its serial alone (the keeper keeps the one
+    // before beside the journal): rows emptied are not a new evening.
+    void anEveningIsNewOnlyWhenItBegins_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("serial");
+        QTest::newRow("the only point taken back") << "load A; 1; z" << 0;
+        QTest::newRow("the only row deleted") << "load A; 1; del 0; 1" << 0;
+        QTest::newRow("a new evening") << "load A; 1; new" << 1;
+        QTest::newRow("thirteen hours, then a point") << "load A; 1; wait 13; 2" << 1;
+    }
+    void anEveningIsNewOnlyWhenItBegins()
+    {
+        QFETCH(QString, steps);
+        Game game;
+        QDateTime now(QDate(2026, 12, 10), QTime(19, 0), Qt::UTC);
+        game.setClock([&now] { return now; });
+        play(game, steps, now);
+        QTEST(game.evening().serial, "serial");
+    }
+
     // After a restart the evening is put back first, then the interrupted
     // game; its points go on into its own row, not a new one.
     void aResumedRoundGoesOnInItsRow()
@@ -368,6 +389,7 @@ private slots:
         stale.setClock([&now] { return now; });
         stale.setEvening(kept.evening);
         QVERIFY(stale.evening().isEmpty());
+        QCOMPARE(stale.evening().serial, kept.evening.serial + 1); // kept beside the journal
         QCOMPARE(stale.evening().names, kept.evening.names);
     }
 };

@@ -50,6 +50,7 @@ inline GameSnapshot numberedGame(int k)
     g.buzzing.winner = g.buzzing.state == Buzzing::State::Won ? 1 + k % 2 : 0;
     g.buzzing.lockedOut = k % 3;
     g.buzzing.at = 1'000'000'000'000LL + k;
+    g.evening.serial = k % 5;
     g.evening.names = {QStringLiteral("Сова %1").arg(n), k % 2 ? QString() : QStringLiteral("Ёж")};
     return g;
 }

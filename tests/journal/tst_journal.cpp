@@ -239,9 +239,7 @@ private slots:
             board.evening.rows.front().points2 = 40;
         journal.record(board);
         if (newEvening) {
-            Evening fresh;
-            fresh.names = board.evening.names;
-            board.evening = fresh;
+            board.evening = board.evening.next();
             journal.record(board);
         }
         QVERIFY(journal.waitForDisk(10000));

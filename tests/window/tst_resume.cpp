@@ -2,6 +2,7 @@
 // was, from the journal, on a real Form1.
 
 #include "design/designtable.h"
+#include "game/game.h"
 #include "journal/journal.h"
 #include "layout/picturecache.h"
 #include "support/gamewindow.h"
@@ -10,6 +11,8 @@
 #include "window/optionbutton.h"
 #include "window/pictureshow.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -218,6 +221,44 @@ private slots:
         QVERIFY(second.journal.waitForDisk(10000));
         QTRY_VERIFY(form.KeepNotice->isHidden());
         QCOMPARE(form.SoundNotice->geometry(), design::pixelRect(design::soundNoticeLabel()));
+    }
+
+    // An evening is kept beside the journal when a new one begins, and
+    // only then: the only point taken back empties it and begins nothing.
+    void anEveningIsKeptBesideWhenANewOneBegins_data()
+    {
+        QTest::addColumn<bool>("takeBack");
+        QTest::addColumn<bool>("newEvening");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("the only point taken back") << true << false << false;
+        QTest::newRow("a new evening") << false << true << true;
+        QTest::newRow("taken back, then a new evening") << true << true << false;
+    }
+    void anEveningIsKeptBesideWhenANewOneBegins()
+    {
+        QFETCH(bool, takeBack);
+        QFETCH(bool, newEvening);
+        QFETCH(bool, kept);
+        {
+            KeptWindow window(state.path());
+            Form1 &form = window.game.form;
+            form.Text1->setText(round);
+            form.Command1->click();
+            QCOMPARE(form.game().evening().rows.size(), size_t(1));
+            if (takeBack)
+                form.takeBackPoint();
+            if (newEvening)
+                form.beginEvening();
+            QVERIFY(window.journal.waitForDisk(10000));
+        }
+        const QStringList files = QDir(state.path()).entryList({QStringLiteral("вечер-*.csv")}, QDir::Files);
+        QCOMPARE(files.size(), kept ? 1 : 0);
+        if (!kept)
+            return;
+        QFile file(QDir(state.path()).filePath(files.front()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.value(1), round + QStringLiteral(";1;0"));
     }
 
     void withoutAnInterruptedGameTheWindowIsAsDesigned()
