@@ -1,5 +1,6 @@
 #include "window/buzzerpanel.h"
 
+#include "window/buttontext.h"
 #include "window/buzzerinput.h"
 
 #include <QGridLayout>
@@ -83,10 +84,11 @@ void BuzzerPanel::showBindings()
 {
     for (int team = 1; team <= 2; ++team) {
         const bool learning = m_input && m_input->learning() == team;
+        const QString &name = m_names.of(team);
         m_bind[size_t(team - 1)]->setText(learning ? QStringLiteral("Нажмите кнопку команды… (отмена)")
-                                          : m_names.of(team).isEmpty()
+                                          : name.isEmpty()
                                               ? QStringLiteral("Кнопка команды %1").arg(team)
-                                              : QStringLiteral("Кнопка: %1").arg(m_names.of(team)));
+                                              : QStringLiteral("Кнопка: %1").arg(asButtonText(name)));
         m_bind[size_t(team - 1)]->setEnabled(m_input != nullptr);
         QStringList buttons;
         if (m_input)

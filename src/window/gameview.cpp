@@ -2,6 +2,7 @@
 
 #include "game/game.h"
 #include "layout/designfont.h"
+#include "window/buttontext.h"
 #include "window/clipplayer.h"
 #include "window/form1.h"
 #include "window/optionbutton.h"
@@ -24,6 +25,7 @@ constexpr int kShowOrder[12] = {1, 10, 11, 12, 2, 3, 4, 5, 6, 7, 8, 9};
 // A team's name on its button in the button's design font, made smaller
 // until it fits on one line, or on two split between words; a name that
 // fits neither way at the smallest size ends in "…" after a whole letter.
+// The name is measured as it is written, and shown with its "&" doubled.
 void showName(QPushButton *button, const design::Control &control, double scale, const QString &name)
 {
     QFont font = designFont(control.font, scale);
@@ -48,7 +50,7 @@ void showName(QPushButton *button, const design::Control &control, double scale,
         const QFontMetrics metrics(font);
         if (metrics.horizontalAdvance(name) <= width && metrics.height() <= height) {
             button->setFont(font);
-            button->setText(name);
+            button->setText(asButtonText(name));
             return;
         }
         if (!twoLines.isEmpty() && 2 * metrics.lineSpacing() <= height) {
@@ -56,14 +58,14 @@ void showName(QPushButton *button, const design::Control &control, double scale,
             if (metrics.horizontalAdvance(lines[0]) <= width &&
                 metrics.horizontalAdvance(lines[1]) <= width) {
                 button->setFont(font);
-                button->setText(twoLines);
+                button->setText(asButtonText(twoLines));
                 return;
             }
         }
     }
     font.setPointSizeF(designed * 0.4);
     button->setFont(font);
-    button->setText(QFontMetrics(font).elidedText(name, Qt::ElideRight, width));
+    button->setText(asButtonText(QFontMetrics(font).elidedText(name, Qt::ElideRight, width)));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "window/hostview.h"
 
+#include "window/buttontext.h"
 #include "window/buzzerpanel.h"
 #include "window/clippanel.h"
 #include "window/eveningpanel.h"
@@ -222,7 +223,7 @@ void HostView::showGame(const GameSnapshot &game, const Situation &situation)
     for (int number = 1; number <= 12; ++number)
         numberButton(number)->setEnabled(game.numbersLeft[size_t(number - 1)]);
     m_reveal->setEnabled(game.answerOffered);
-    m_resume->setText(situation.resumeOffer);
+    m_resume->setText(asButtonText(situation.resumeOffer));
     m_resume->setVisible(!situation.resumeOffer.isEmpty());
     m_notes->setText(situation.notes.join(QLatin1Char('\n')));
     m_notes->setVisible(!situation.notes.isEmpty());
@@ -232,7 +233,7 @@ void HostView::showGame(const GameSnapshot &game, const Situation &situation)
         // buttons must not push this window off the screen.
         QPushButton *button = teamButton(team);
         const QString shown = name.isEmpty() ? QStringLiteral("КОМАНДА %1").arg(team) : name;
-        button->setText(button->fontMetrics().elidedText(shown, Qt::ElideRight, 160));
+        button->setText(asButtonText(button->fontMetrics().elidedText(shown, Qt::ElideRight, 160)));
         button->setToolTip(name);
         QLineEdit *edit = nameEdit(team);
         if (!edit->hasFocus() && edit->text() != name)

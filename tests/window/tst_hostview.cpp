@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -108,6 +109,24 @@ private slots:
         form->setTeamNames({});
         QCOMPARE(form->Command1->text(), QStringLiteral("КОМАНДА 1"));
         QCOMPARE(form->Command1->font().pointSizeF(), designed);
+    }
+
+    // A button takes "&" for the mark of its Alt+ key: in a name it shows
+    // as itself, and Alt with the letter after it gives no point.
+    void anAmpersandInANameIsNoKey()
+    {
+        form->setTeamNames({QStringLiteral("R&D"), QString()});
+        QCOMPARE(form->Command1->text(), QStringLiteral("R&&D"));
+        QSignalSpy pressed(form->Command1, &QPushButton::pressed);
+        press(form, Qt::Key_D, Qt::AltModifier);
+        QCOMPARE(pressed.count(), 0);
+        QCOMPARE(form->Label2->text(), QStringLiteral("0"));
+
+        press(form, Qt::Key_F12);
+        HostView *host = showing->hostView();
+        QVERIFY(host);
+        QCOMPARE(host->teamButton(1)->text(), QStringLiteral("R&&D"));
+        QVERIFY(QKeySequence::mnemonic(host->teamButton(1)->text()).isEmpty());
     }
 
     void pageDownRevealsOnlyOnceTheAnswerButtonShows()
