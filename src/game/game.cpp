@@ -320,9 +320,29 @@ void Game::restore(const GameSnapshot &game)
 void Game::followScores()
 {
     const QDateTime now = m_now();
+    // The point that finds the evening over is the new one's first: the
+    // round's earlier points stay in the evening they were given in.
     if (m_evening.staleAt(now))
-        m_evening = m_evening.next();
+        rollOver();
     m_evening.follow(m_round, m_score1.value, m_score2.value, now);
+}
+
+// A new evening; the round's scores so far belong to the one before.
+void Game::rollOver()
+{
+    Evening next = m_evening.next();
+    next.seen1 = m_evening.seen1;
+    next.seen2 = m_evening.seen2;
+    m_evening = next;
+}
+
+bool Game::endStaleEvening()
+{
+    if (!m_evening.staleAt(m_now()))
+        return false;
+    rollOver();
+    emit changed();
+    return true;
 }
 
 void Game::setEvening(const Evening &evening)

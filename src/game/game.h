@@ -110,6 +110,9 @@ public:
     bool correctEveningRow(int index, double points1, double points2);
     // A new evening with no rows; the round goes on.
     void beginEvening();
+    // An evening twelve hours old gives way to a new one now, as the next
+    // point would find it (the room is about to see it); true when it did.
+    bool endStaleEvening();
     // Where the evening's times come from (tests set a clock).
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
 
@@ -183,4 +186,5 @@ private:
 
     // The round's scores into the evening, after a point or a Ctrl+Z.
     void followScores();
+    void rollOver();
 };

@@ -334,6 +334,12 @@ void Form1::beginEvening()
     emit gameChanged();
 }
 
+void Form1::endStaleEvening()
+{
+    if (m_game->endStaleEvening())
+        emit gameChanged();
+}
+
 void Form1::reportProblem(const QString &message)
 {
     m_game->loadFailed(message);

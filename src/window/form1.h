@@ -162,6 +162,8 @@ public:
     void deleteEveningRow(int index);
     void correctEveningRow(int index, double points1, double points2);
     void beginEvening();
+    // An evening twelve hours old ends before the room or the host sees it.
+    void endStaleEvening();
     // A problem to show in the load error's place until a round loads.
     void reportProblem(const QString &message);
     // Read access for tests and tools.

@@ -393,6 +393,7 @@ void Showing::openHostView()
 {
     if (m_hostView)
         return;
+    m_form->endStaleEvening();
     m_hostView = new HostView;
     m_hostView->setAttribute(Qt::WA_DeleteOnClose);
     // Closing the main window ends the program even while this one is open.
@@ -425,6 +426,8 @@ void Showing::setScoreboardShown(bool on)
 {
     if (on == showsScoreboard())
         return;
+    if (on)
+        m_form->endStaleEvening(); // last night's rounds are not tonight's
     m_scoreboard->showEvening(m_form->game().evening());
     m_numbersLeftUnderScoreboard = m_form->game().numbersLeftCount();
     m_scoreboardShown = on;

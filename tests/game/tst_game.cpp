@@ -255,7 +255,8 @@ class TestEvening : public QObject
 
     // Runs the host's steps, separated by ";": "load A", "fail" (a load that
     // failed), "1" or "2" (a point), "z" (Ctrl+Z), "del N", "fix N a b",
-    // "new" (a new evening), "wait H" (hours pass).
+    // "new" (a new evening), "wait H" (hours pass), "look" (the scoreboard
+    // or the host view shown).
     static void play(Game &game, const QString &steps, QDateTime &now)
     {
         for (const QString &step : steps.split(u';', Qt::SkipEmptyParts)) {
@@ -276,6 +277,8 @@ class TestEvening : public QObject
                 game.beginEvening();
             else if (w[0] == u"wait")
                 now = now.addSecs(w[1].toInt() * 3600);
+            else if (w[0] == u"look")
+                game.endStaleEvening();
             else
                 QFAIL(qPrintable(step));
         }
@@ -318,8 +321,12 @@ private slots:
                                                                      << "A 1:0";
         QTest::newRow("eleven hours are one evening") << "load A; 1; wait 11; load B; 1"
                                                       << "A 1:0 | B 1:0";
-        QTest::newRow("thirteen hours: a new evening with the round") << "load A; 1; wait 13; 1"
-                                                                      << "A 2:0";
+        QTest::newRow("thirteen hours: the point starts the new evening") << "load A; 1; wait 13; 1"
+                                                                          << "A 1:0";
+        QTest::newRow("thirteen hours, then the scoreboard: a new evening") << "load A; 1; wait 13; look"
+                                                                            << "";
+        QTest::newRow("eleven hours, then the scoreboard: the same") << "load A; 1; wait 11; look; 1"
+                                                                     << "A 2:0";
         QTest::newRow("Ctrl+Z after a new evening: no row") << "load A; 1; 1; new; z"
                                                             << "";
         QTest::newRow("Ctrl+Z after the round's row deleted: no row") << "load A; 1; 1; del 0; z; 2"
@@ -354,6 +361,7 @@ private slots:
         QTest::newRow("the only row deleted") << "load A; 1; del 0; 1" << 0;
         QTest::newRow("a new evening") << "load A; 1; new" << 1;
         QTest::newRow("thirteen hours, then a point") << "load A; 1; wait 13; 2" << 1;
+        QTest::newRow("thirteen hours, then the scoreboard") << "load A; 1; wait 13; look; look" << 1;
     }
     void anEveningIsNewOnlyWhenItBegins()
     {
