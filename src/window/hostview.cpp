@@ -200,6 +200,9 @@ QWidget *HostView::makeKeyList()
         lines << QStringLiteral("%1 — %2").arg(hostkeys::keyNames(binding), binding.what);
     QLabel *keys = textLabel(9);
     keys->setObjectName(QStringLiteral("HostKeys"));
+    // Two things no key does, said where the host looks for what there is.
+    lines << QStringLiteral("Названия команд — файл команды.txt рядом с турами (две строки); "
+                            "вечер в терминале или таблицей — kvizor-check --evening [ФАЙЛ.csv]");
     keys->setText(QStringLiteral("Клавиши (в обоих окнах):\n") + lines.join(QLatin1Char('\n')));
     return keys;
 }
