@@ -3,7 +3,8 @@
 # команды.txt, the demo round and a copy of it loaded by name, points given
 # with the team buttons; after the kill and a new start, kvizor-check
 # --evening reads the same rows and totals from the journal while the
-# program runs, and F9 puts the scoreboard on the board's window.
+# program runs, F9 puts the same scoreboard on the board's window as before
+# the kill, and a point in a third round adds to the evening brought back.
 #   evening_e2e.sh /path/to/kvizor /path/to/kvizor-check
 set -u
 KVIZOR=$1
@@ -56,6 +57,11 @@ point_after 7 2
 alive
 eventually 5 totals_are 2 3 || fail "the journal does not hold the evening 2 : 3: $(cat "$E2E_TMP/evening.txt" "$E2E_TMP/evening.err")"
 cp "$E2E_TMP/evening.txt" "$E2E_TMP/before-kill.txt"
+xdotool key F9
+sleep 0.5
+shot scoreboard-before-kill
+xdotool key F9
+sleep 0.3
 kill -9 "$KVIZOR_PID"
 sleep 0.3
 
@@ -92,9 +98,19 @@ lit=$(convert "$E2E_TMP/scoreboard.png" -fill white +opaque black -format '%[fx:
 yellow=$(convert "$E2E_TMP/scoreboard.png" -fill black +opaque '#FFD400' -fill white -opaque '#FFD400' \
     -format '%[fx:int(mean*w*h)]' info:)
 [ "$yellow" -gt 500 ] || fail "F9: no totals on the scoreboard ($yellow yellow pixels, see scoreboard.png)"
+differ=$(compare -metric AE "$E2E_TMP/scoreboard-before-kill.png" "$E2E_TMP/scoreboard.png" null: 2>&1) || true
+[ "$differ" = 0 ] ||
+    fail "F9 after the restart does not show the scoreboard of before the kill ($differ pixels differ; see scoreboard-before-kill.png, scoreboard.png)"
 xdotool key F9
 sleep 0.5
 shot back
 [ "$(faces_shown back)" = 12 ] || fail "F9 again does not bring the board back"
-echo "ok: F9 shows the scoreboard on the board's window and F9 brings the board back"
+echo "ok: F9 shows the scoreboard of before the kill on the board's window and F9 brings the board back"
+
+# The evening goes on from where it was: a third round's point adds a row.
+load_round 1
+point_after 8 1
+eventually 5 totals_are 3 3 || fail "a point after the restart does not add to the evening: $(cat "$E2E_TMP/evening.txt")"
+[ "$(grep -c . "$E2E_TMP/evening.txt")" = 6 ] || fail "not three rounds: $(cat "$E2E_TMP/evening.txt")"
+echo "ok: a point after the restart adds a third round to the evening brought back: 3 : 3"
 exit 0
