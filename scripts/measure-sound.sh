@@ -22,7 +22,8 @@
 # busy machine mean little.
 #   sh scripts/measure-sound.sh BIN_DIR     (kvizor, wavprobe, kvizor_bench_soundlatency)
 # KVIZOR_PERF_SOUND_RUNS (default 10) clicks and paplays,
-# KVIZOR_PERF_SOUND_STARTS (default 5) fresh starts for each first-click row.
+# KVIZOR_PERF_SOUND_STARTS (default 5) fresh starts for each first-click row;
+# KVIZOR_PERF_SOUND_48K_ONLY=1 measures the 48 kHz sink alone.
 # Goals: latency median within 5 ms of paplay's, for the first click of a
 # fresh start too, and no silent first countdown; idle ticks <= 1 for both;
 # every beat gap 1000 +- 2 ms; the stop sound within 2 ms of beat 5.
@@ -183,6 +184,8 @@ w.writeframes(b"".join(struct.pack("<hh", v, v) for v in (int(9000 * math.sin(2 
 
 WAVS=$(mktemp -d /tmp/kvizor-sound.XXXXXX)
 one_setup "" "null sink 48 kHz" 48000
-one_setup "" "null sink 44.1 kHz" 44100
-one_setup "module-suspend-on-idle" "null sink 48 kHz, module-suspend-on-idle" 48000
+if [ -z "${KVIZOR_PERF_SOUND_48K_ONLY:-}" ]; then
+    one_setup "" "null sink 44.1 kHz" 44100
+    one_setup "module-suspend-on-idle" "null sink 48 kHz, module-suspend-on-idle" 48000
+fi
 rm -rf "$WAVS"
