@@ -13,7 +13,6 @@ struct JoystickWatch::Shared
 {
     std::atomic<bool> quit{false};
     QPointer<JoystickWatch> owner;
-    qint64 ticksToSteady = 0; // nowMs() - SDL_GetTicks64()
     std::mutex mutex;
     std::map<SDL_JoystickID, std::pair<SDL_Joystick *, QString>> open; // the thread's; names under mutex
 };
@@ -50,7 +49,6 @@ JoystickWatch::JoystickWatch(QObject *parent) : QObject(parent), m_shared(std::m
         return;
     }
     m_shared->owner = this;
-    m_shared->ticksToSteady = nowMs() - qint64(SDL_GetTicks64());
     auto *handle = new std::shared_ptr<Shared>(m_shared);
     m_thread = SDL_CreateThread(&JoystickWatch::run, "kvizor-joysticks", handle);
     if (!m_thread) {
@@ -127,7 +125,11 @@ int JoystickWatch::run(void *data)
             if (guid.isEmpty())
                 break;
             const int button = event.jbutton.button;
-            const qint64 at = qint64(event.jbutton.timestamp) + s->ticksToSteady;
+            // SDL's ticks run on the raw monotonic clock, which the time
+            // service never slews, unlike nowMs()'s: an offset taken once
+            // would drift over an evening. The press's age is taken instead.
+            const Uint32 age = SDL_GetTicks() - event.jbutton.timestamp;
+            const qint64 at = nowMs() - qint64(age);
             tell([guid, button, at](JoystickWatch *w) { emit w->pressed(guid, button, at); });
             break;
         }
