@@ -108,6 +108,10 @@ bool BuzzerInput::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
+    // Qt hands a key to the window first and then to the widget with the
+    // focus: only that second delivery tells whether a text box has it.
+    if (!watched->isWidgetType())
+        return false;
     if (m_bindings.empty() && m_learning == 0)
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);

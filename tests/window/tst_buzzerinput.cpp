@@ -1,0 +1,121 @@
+// The teams' buzzer keys on real windows, on the offscreen platform: keys go
+// in as the platform hands them over, to the window first.
+
+#include "support/gamewindow.h"
+#include "support/testfiles.h"
+#include "window/buzzerinput.h"
+#include "window/hostview.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <memory>
+
+class TestBuzzerInput : public QObject, protected GameUnderTest
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    std::unique_ptr<BuzzerInput> input;
+    std::unique_ptr<QSignalSpy> presses;
+
+    // Q for team 1, P for team 2.
+    void bind(const QByteArray &lines = "1 = key:Q\n2 = key:P\n")
+    {
+        const QString path = dir.filePath(QStringLiteral("buzzers.conf"));
+        mustWriteFile(path, lines);
+        input = std::make_unique<BuzzerInput>(path);
+        presses = std::make_unique<QSignalSpy>(input.get(), &BuzzerInput::pressed);
+    }
+    // A key as X11 or Wayland gives it: to the focused window, which passes
+    // it on to its widget with the focus. evdev is the key's place.
+    static void send(QEvent::Type type, QWidget *window, int qtKey, quint32 evdev, const QString &text)
+    {
+        QKeyEvent event(type, qtKey, Qt::NoModifier, evdev + 8, 0, 0, text);
+        QApplication::sendEvent(window->windowHandle(), &event);
+    }
+    static void click(QWidget *window, int qtKey, quint32 evdev, const QString &text = QString())
+    {
+        send(QEvent::KeyPress, window, qtKey, evdev, text);
+        send(QEvent::KeyRelease, window, qtKey, evdev, text);
+    }
+    static void activate(QWidget *window)
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QApplication::setActiveWindow(window);
+    }
+    HostView *openHostView()
+    {
+        click(form, Qt::Key_F12, 88);
+        HostView *host = showing->hostView();
+        if (host)
+            activate(host);
+        return host;
+    }
+
+private slots:
+    void init()
+    {
+        start();
+        form->show();
+        activate(form);
+    }
+    void cleanup()
+    {
+        presses.reset();
+        input.reset();
+        stop();
+    }
+
+    // A bound key typed into the round's box or a team's name is a letter,
+    // under either layout; with the focus anywhere else it is the team's.
+    void boundKeysTypeInTextBoxes_data()
+    {
+        QTest::addColumn<bool>("inHostView");
+        QTest::addColumn<int>("qtKey");
+        QTest::addColumn<uint>("evdev");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("team");
+        QTest::newRow("round box, Russian layout") << false << 0x419 << 16u << "й" << 1;
+        QTest::newRow("team's name, Latin layout") << true << int(Qt::Key_P) << 25u << "p" << 2;
+    }
+    void boundKeysTypeInTextBoxes()
+    {
+        QFETCH(bool, inHostView);
+        QFETCH(int, qtKey);
+        QFETCH(uint, evdev);
+        QFETCH(QString, text);
+        QFETCH(int, team);
+        bind();
+        QWidget *window = form;
+        QLineEdit *box = form->Text1;
+        if (inHostView) {
+            HostView *host = openHostView();
+            QVERIFY(host);
+            window = host;
+            box = host->nameEdit(1);
+        }
+        box->setFocus();
+        QCOMPARE(QApplication::focusWidget(), box);
+        const QString before = box->text();
+
+        click(window, qtKey, evdev, text);
+        QCOMPARE(box->text(), before + text);
+        QCOMPARE(presses->size(), 0);
+
+        box->clearFocus();
+        click(window, qtKey, evdev, text);
+        QCOMPARE(presses->size(), 1);
+        QCOMPARE(presses->at(0).at(0).toInt(), team);
+        QCOMPARE(box->text(), before + text);
+    }
+};
+
+QTEST_MAIN(TestBuzzerInput)
+#include "tst_buzzerinput.moc"
