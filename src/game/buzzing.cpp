@@ -44,12 +44,17 @@ Buzzing::Press Buzzing::press(int team, qint64 pressAt)
     case State::Won:
         if (team == winner)
             return Press::Ignored; // its own button again: it has the question already
+        // A team that answered wrong has had its turn, however close its press.
+        if (lockedOut & team) {
+            ignore(team, pressAt, QStringLiteral("команда уже ответила"));
+            return Press::Ignored;
+        }
         if (std::llabs(pressAt - at) <= kTieMs) {
             state = State::Tie;
             winner = 0;
             return Press::Tie;
         }
-        if (pressAt < at && !(lockedOut & team)) {
+        if (pressAt < at) {
             winner = team; // read later, pressed first
             at = pressAt;
             return Press::Earlier;

@@ -477,6 +477,11 @@ private slots:
                                                       << "won 1 ignored 0";
         QTest::newRow("wrong without a buzz does nothing") << "load; pick 3; wrong; 2@100"
                                                            << "won 2 ignored 0";
+        QTest::newRow("wrong: no tie for the team that answered")
+            << "load; pick 3; 1@100; wrong; 2@400; 1@401"
+            << "won 2 ignored 1";
+        QTest::newRow("wrong: no earlier press either") << "load; pick 3; 1@100; wrong; 2@400; 1@390"
+                                                        << "won 2 ignored 1";
     }
     void theFirstPressWins()
     {
