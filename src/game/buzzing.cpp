@@ -24,7 +24,7 @@ void Buzzing::ignore(int team, qint64 pressAt, const QString &why)
         ignored.erase(ignored.begin());
 }
 
-Buzzing::Press Buzzing::press(int team, qint64 pressAt)
+Buzzing::Press Buzzing::press(int team, qint64 pressAt, qint64 now)
 {
     if (team != 1 && team != 2)
         return Press::Ignored;
@@ -40,6 +40,8 @@ Buzzing::Press Buzzing::press(int team, qint64 pressAt)
         state = State::Won;
         winner = team;
         at = pressAt;
+        readAt = now;
+        settled = false;
         return Press::Won;
     case State::Won:
         if (team == winner)
@@ -49,15 +51,17 @@ Buzzing::Press Buzzing::press(int team, qint64 pressAt)
             ignore(team, pressAt, QStringLiteral("команда уже ответила"));
             return Press::Ignored;
         }
-        if (std::llabs(pressAt - at) <= kTieMs) {
-            state = State::Tie;
-            winner = 0;
-            return Press::Tie;
-        }
-        if (pressAt < at) {
-            winner = team; // read later, pressed first
-            at = pressAt;
-            return Press::Earlier;
+        if (!settled && now - readAt <= kSettleMs) {
+            if (std::llabs(pressAt - at) <= kTieMs) {
+                state = State::Tie;
+                winner = 0;
+                return Press::Tie;
+            }
+            if (pressAt < at) {
+                winner = team; // read later, pressed first
+                at = pressAt;
+                return Press::Earlier;
+            }
         }
         ignore(team, pressAt, QStringLiteral("позже другой команды"));
         return Press::Ignored;

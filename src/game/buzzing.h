@@ -6,11 +6,17 @@
 
 // Which team pressed its buzzer first, for the question on the board. Pure:
 // presses come in with their devices' own times (milliseconds on one clock,
-// which the input side maps them to), not in the order they were read.
+// which the input side maps them to), not in the order they were read, and
+// with the time they were read, on the same clock.
 struct Buzzing
 {
     // Presses of the two teams this close are a tie.
     static constexpr qint64 kTieMs = 2;
+    // The other team's press, earlier by its device's time or a tie, still
+    // counts if it is read so soon after the first: one device may be read a
+    // little later than another, never this much. Later, the question is the
+    // first team's, whatever time the press carries.
+    static constexpr qint64 kSettleMs = 100;
     // So long after a buzz, the keys that reveal the answer do not.
     static constexpr qint64 kRevealGuardMs = 500;
     // The host view lists so many presses that changed nothing.
@@ -26,8 +32,8 @@ struct Buzzing
     enum class Press {
         Ignored, // changed nothing
         Won,     // the first press
-        Tie,     // the other team, within kTieMs of the first
-        Earlier, // the other team, pressed earlier than the first but read later
+        Tie,     // the other team, within kTieMs of the first (read within kSettleMs)
+        Earlier, // the other team, pressed earlier than the first but read later (within kSettleMs)
     };
     struct Ignored
     {
@@ -41,6 +47,10 @@ struct Buzzing
     int winner = 0;    // 1 or 2 when Won; 0 otherwise
     int lockedOut = 0; // bits 1 and 2: the teams whose answer was wrong, until the next question
     qint64 at = 0;     // the winning press
+    qint64 readAt = 0; // when the first press was read
+    // The winner is final at once: a buzz kept in the journal and put back,
+    // read in another run of the program.
+    bool settled = false;
     std::vector<Ignored> ignored;
 
     // Team 1 or 2 marked on the board: the winner, or both at a tie.
@@ -50,7 +60,8 @@ struct Buzzing
     void open();
     // Time is up, a point was given or a round loaded.
     void close();
-    Press press(int team, qint64 at);
+    // A press made at `at` and read at `now`.
+    Press press(int team, qint64 at, qint64 now);
     // The winner's answer was wrong: open again for the other team only,
     // or closed when both have answered. False when nobody buzzed.
     bool reopen();

@@ -187,10 +187,10 @@ bool Game::takeBackPoint()
     return true;
 }
 
-Buzzing::Press Game::buzz(Team team, qint64 at)
+Buzzing::Press Game::buzz(Team team, qint64 at, qint64 now)
 {
     const std::vector<Buzzing::Ignored> ignoredBefore = m_buzzing.ignored;
-    const Buzzing::Press press = m_buzzing.press(int(team), at);
+    const Buzzing::Press press = m_buzzing.press(int(team), at, now);
     if (press != Buzzing::Press::Ignored) {
         m_counting = false;  // no beat after a buzz
         m_clip = Clip::None; // and the tune stops for the team to answer
@@ -308,6 +308,8 @@ void Game::restore(const GameSnapshot &game)
         m_givenPoints.push_back({point.team, fromCaption(point.before)});
     m_picked = game.picked;
     m_buzzing = game.buzzing;
+    // Who buzzed was decided before the game was cut off.
+    m_buzzing.settled = true;
     m_clip = Clip::None;
     m_countdownAfterClip = false;
     // The round's row, when the evening is the one it was played in.

@@ -57,10 +57,10 @@ public:
     // The last point given since the round was loaded; false if none.
     bool takeBackPoint();
 
-    // A team's buzzer, pressed at `at` (milliseconds, the input side's one
-    // clock). The first press while a question is on the board stops the
-    // countdown and offers "ОТВЕТ"; see Buzzing for the rest.
-    Buzzing::Press buzz(Team team, qint64 at);
+    // A team's buzzer, pressed at `at` and read at `now` (milliseconds, the
+    // input side's one clock). The first press while a question is on the
+    // board stops the countdown and offers "ОТВЕТ"; see Buzzing for the rest.
+    Buzzing::Press buzz(Team team, qint64 at, qint64 now);
     // The team that buzzed answered wrong: the other one may buzz.
     bool reopenBuzzing();
     const Buzzing &buzzing() const { return m_buzzing; }

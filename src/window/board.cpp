@@ -3,6 +3,7 @@
 // controls follow the game (Form1::showGame).
 
 #include "game/game.h"
+#include "input/joysticks.h"
 #include "sound/soundinterface.h"
 #include "window/clipplayer.h"
 #include "window/form1.h"
@@ -141,7 +142,8 @@ void Form1::activateStopSound()
 
 void Form1::buzz(int team, qint64 at)
 {
-    const Buzzing::Press press = m_game->buzz(team == 1 ? Game::Team::One : Game::Team::Two, at);
+    const Buzzing::Press press =
+        m_game->buzz(team == 1 ? Game::Team::One : Game::Team::Two, at, JoystickWatch::nowMs());
     if (press == Buzzing::Press::Ignored)
         return;
     Timer1->stop(); // no beat after a buzz

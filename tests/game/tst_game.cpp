@@ -408,9 +408,12 @@ class TestBuzzing : public QObject
     Q_OBJECT
 
     // "pick N", "beat" (one tick), "stop" (ticks to STOP), "1@T" or "2@T" (a
-    // press at T ms), "wrong" (the host reopens), "point", "load".
+    // press at T ms), "wait N" (N ms go by before the next press is read),
+    // "wrong" (the host reopens), "point", "load", "resume" (the game kept
+    // and put back).
     static void play(Game &game, const QString &steps)
     {
+        qint64 now = 0;
         for (const QString &step : steps.split(u';', Qt::SkipEmptyParts)) {
             const QString s = step.trimmed();
             if (s.startsWith(u"pick"))
@@ -421,7 +424,11 @@ class TestBuzzing : public QObject
                 while (game.tick() == Game::Beat::Beep) {
                 }
             else if (s.contains(u'@'))
-                game.buzz(s.front() == u'1' ? Team::One : Team::Two, s.mid(2).toLongLong());
+                game.buzz(s.front() == u'1' ? Team::One : Team::Two, s.mid(2).toLongLong(), now);
+            else if (s.startsWith(u"wait"))
+                now += s.mid(5).toLongLong();
+            else if (s == u"resume")
+                game.restore(game.snapshot());
             else if (s == u"wrong")
                 game.reopenBuzzing();
             else if (s == u"point")
@@ -482,6 +489,14 @@ private slots:
             << "won 2 ignored 1";
         QTest::newRow("wrong: no earlier press either") << "load; pick 3; 1@100; wrong; 2@400; 1@390"
                                                         << "won 2 ignored 1";
+        QTest::newRow("pressed first, read 100 ms later") << "load; pick 3; 1@1000; wait 100; 2@990"
+                                                          << "won 2 ignored 0";
+        QTest::newRow("pressed first, read 101 ms later") << "load; pick 3; 1@1000; wait 101; 2@990"
+                                                          << "won 1 ignored 1";
+        QTest::newRow("a tie read too late") << "load; pick 3; 1@1000; wait 150; 2@1001"
+                                             << "won 1 ignored 1";
+        QTest::newRow("a resumed buzz is settled") << "load; pick 3; 1@1000; resume; 2@999"
+                                                   << "won 1 ignored 1";
     }
     void theFirstPressWins()
     {
@@ -497,7 +512,7 @@ private slots:
     {
         Game game;
         play(game, QStringLiteral("load; pick 3; beat; beat"));
-        QCOMPARE(game.buzz(Team::Two, 50), Buzzing::Press::Won);
+        QCOMPARE(game.buzz(Team::Two, 50, 50), Buzzing::Press::Won);
         QVERIFY(!game.counting());
         QVERIFY(game.answerOffered());
         QVERIFY(!game.answerShown());
@@ -550,7 +565,7 @@ class TestClips : public QObject
             else if (s == u"load")
                 load(game);
             else if (s == u"buzz")
-                game.buzz(Team::Two, 100);
+                game.buzz(Team::Two, 100, 100);
             else
                 qFatal("unknown step %s", qPrintable(s));
         }
