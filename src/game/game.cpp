@@ -308,6 +308,9 @@ void Game::restore(const GameSnapshot &game)
         m_givenPoints.push_back({point.team, fromCaption(point.before)});
     m_picked = game.picked;
     m_buzzing = game.buzzing;
+    // Time ran out with the game: no team may buzz into its STOP.
+    if (m_tickCounter == kStopTick && m_buzzing.state == Buzzing::State::Open)
+        m_buzzing.close();
     // Who buzzed was decided before the game was cut off.
     m_buzzing.settled = true;
     m_clip = Clip::None;

@@ -497,6 +497,10 @@ private slots:
                                              << "won 1 ignored 1";
         QTest::newRow("a resumed buzz is settled") << "load; pick 3; 1@1000; resume; 2@999"
                                                    << "won 1 ignored 1";
+        QTest::newRow("resumed: time is up") << "load; pick 3; beat; resume; 1@500"
+                                             << "closed - ignored 1";
+        QTest::newRow("resumed: the other team's turn") << "load; pick 3; beat; 1@100; wrong; resume; 2@600"
+                                                        << "won 2 ignored 0";
     }
     void theFirstPressWins()
     {

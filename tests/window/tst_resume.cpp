@@ -94,10 +94,13 @@ private slots:
         QCOMPARE(again.game.sound.beeps, 0);
         QCOMPARE(again.game.sound.stopSounds, 0);
         QVERIFY(!form.Timer1->isActive());
-        // The countdown cut short comes back over: STOP, "ОТВЕТ" offered.
+        // The countdown cut short comes back over: STOP, "ОТВЕТ" offered,
+        // the buzzers closed.
         before.countdown = QStringLiteral("STOP");
         before.counting = false;
         before.answerOffered = true;
+        QCOMPARE(before.buzzing.state, Buzzing::State::Open);
+        before.buzzing.close();
         QVERIFY(after.sameGame(before));
         QCOMPARE(form.Text1->text(), round);
         QVERIFY(form.LoadError->text().isEmpty());
