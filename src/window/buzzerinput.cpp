@@ -106,6 +106,12 @@ qint64 BuzzerInput::keyTime(const QKeyEvent &key)
 
 bool BuzzerInput::eventFilter(QObject *watched, QEvent *event)
 {
+    // A key let go in another program's window is never seen released here:
+    // whatever was held is forgotten, or the team's next press would not count.
+    if (event->type() == QEvent::ApplicationDeactivate) {
+        m_held.clear();
+        return false;
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
     // Qt hands a key to the window first and then to the widget with the

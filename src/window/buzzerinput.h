@@ -59,7 +59,7 @@ private:
     std::vector<buzzers::Binding> m_bindings;
     QStringList m_problems;
     JoystickWatch *m_joysticks = nullptr;
-    std::set<quint32> m_held;    // keys down, until released
+    std::set<quint32> m_held;    // keys down, until released or the program loses the focus
     qint64 m_keyClockOffset = 0; // nowMs() - X time, least seen
     bool m_keyClockKnown = false;
     int m_learning = 0;

@@ -115,6 +115,24 @@ private slots:
         QCOMPARE(presses->at(0).at(0).toInt(), team);
         QCOMPARE(box->text(), before + text);
     }
+
+    // A held key acts once; let go while another program has the focus, it
+    // is never seen released, and the team's next press still counts.
+    void aHeldKeyIsForgottenWhenTheProgramLosesTheFocus()
+    {
+        bind();
+        form->Text1->clearFocus();
+        send(QEvent::KeyPress, form, Qt::Key_Q, 16, QStringLiteral("q"));
+        send(QEvent::KeyPress, form, Qt::Key_Q, 16, QStringLiteral("q"));
+        QCOMPARE(presses->size(), 1);
+
+        // What Qt tells when no window of the program has the focus any
+        // more (the offscreen platform never loses it).
+        QEvent deactivated(QEvent::ApplicationDeactivate);
+        QCoreApplication::sendEvent(qApp, &deactivated);
+        send(QEvent::KeyPress, form, Qt::Key_Q, 16, QStringLiteral("q"));
+        QCOMPARE(presses->size(), 2);
+    }
 };
 
 QTEST_MAIN(TestBuzzerInput)
