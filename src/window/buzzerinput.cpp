@@ -25,6 +25,8 @@ BuzzerInput::BuzzerInput(QString path, QObject *parent) : QObject(parent), m_pat
         m_bindings = read.value->bindings;
         m_problems << read.value->problems;
     }
+    // Made after the host's keys (HostConsole): the filter installed last
+    // sees a key first, so a host key pressed while learning stops here.
     qApp->installEventFilter(this);
     // Now, before the sound's SDL thread starts: SDL cannot start two parts
     // of itself from two threads at once.
@@ -133,15 +135,25 @@ bool BuzzerInput::eventFilter(QObject *watched, QEvent *event)
     if (qobject_cast<QLineEdit *>(watched) ||
         key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
+    const bool hostKey = isHostKey(place);
     if (key->isAutoRepeat() || !m_held.insert(place).second)
-        return m_learning == 0 &&
-               std::any_of(m_bindings.begin(), m_bindings.end(), [place](const buzzers::Binding &b) {
-                   return b.kind == buzzers::Binding::Kind::Key && b.evdevCode == place;
-               });
-    if (isHostKey(place) || buzzers::keyName(place).isEmpty())
-        return false;
+        return m_learning != 0
+                   ? hostKey
+                   : std::any_of(m_bindings.begin(), m_bindings.end(), [place](const buzzers::Binding &b) {
+                         return b.kind == buzzers::Binding::Kind::Key && b.evdevCode == place;
+                     });
     buzzers::Binding b;
     b.evdevCode = place;
+    if (hostKey) {
+        if (m_learning == 0)
+            return false;
+        // Pressed to be a team's button: it must not blank the room or close
+        // the host view unasked.
+        emit refused(buzzers::describe(b), QStringLiteral("клавиша ведущего, её назначить нельзя"));
+        return true;
+    }
+    if (buzzers::keyName(place).isEmpty())
+        return false;
     const qint64 at = keyTime(*key);
     const size_t before = m_bindings.size();
     const bool bound = std::any_of(m_bindings.begin(), m_bindings.end(),

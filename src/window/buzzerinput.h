@@ -45,6 +45,8 @@ signals:
     void pressed(int team, qint64 at);
     // Any button, bound or not, for the host view's test line.
     void seen(const QString &button, int team);
+    // A button pressed to be learned that cannot be a team's, and why.
+    void refused(const QString &button, const QString &why);
     void bindingsChanged();
 
 protected:

@@ -76,6 +76,9 @@ void BuzzerPanel::setInput(BuzzerInput *input)
                           : QStringLiteral("Проверка: %1 — %2").arg(button, teamCaption(m_names, team)));
             showBindings();
         });
+        connect(input, &BuzzerInput::refused, this, [this](const QString &button, const QString &why) {
+            m_test->setText(QStringLiteral("Проверка: %1 — %2").arg(button, why));
+        });
     }
     showBindings();
 }

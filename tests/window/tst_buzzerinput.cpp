@@ -4,11 +4,14 @@
 #include "support/gamewindow.h"
 #include "support/testfiles.h"
 #include "window/buzzerinput.h"
+#include "window/buzzerpanel.h"
 #include "window/hostview.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -132,6 +135,34 @@ private slots:
         QCoreApplication::sendEvent(qApp, &deactivated);
         send(QEvent::KeyPress, form, Qt::Key_Q, 16, QStringLiteral("q"));
         QCOMPARE(presses->size(), 2);
+    }
+
+    // A host key pressed while a team's button is awaited is not learned,
+    // and does not act behind the host's back: the test line says why.
+    void aHostKeyIsNotLearned()
+    {
+        bind("");
+        console->setBuzzers(input.get());
+        HostView *host = openHostView();
+        QVERIFY(host);
+        BuzzerPanel *panel = host->buzzerPanel();
+        panel->bindButton(1)->click();
+        QCOMPARE(input->learning(), 1);
+        if (QWidget *focus = QApplication::focusWidget())
+            focus->clearFocus();
+
+        click(host, Qt::Key_B, 48, QStringLiteral("b"));
+        QVERIFY(!showing->isBlanked());
+        QCOMPARE(panel->testLine()->text(),
+                 QStringLiteral("Проверка: клавиша B — клавиша ведущего, её назначить нельзя"));
+        click(host, Qt::Key_F12, 88);
+        QCOMPARE(showing->hostView(), host);
+        QCOMPARE(input->learning(), 1);
+        QVERIFY(input->bindings().empty());
+
+        click(host, Qt::Key_Q, 16, QStringLiteral("q"));
+        QCOMPARE(input->learning(), 0);
+        QCOMPARE(int(input->bindings().size()), 1);
     }
 };
 
