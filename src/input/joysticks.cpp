@@ -35,7 +35,8 @@ qint64 JoystickWatch::nowMs()
         .count();
 }
 
-JoystickWatch::JoystickWatch(QObject *parent) : QObject(parent), m_shared(std::make_shared<Shared>())
+JoystickWatch::JoystickWatch(QObject *parent, bool reading)
+    : QObject(parent), m_shared(std::make_shared<Shared>())
 {
     // Presses count while another window has the focus: the host's.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
@@ -43,28 +44,50 @@ JoystickWatch::JoystickWatch(QObject *parent) : QObject(parent), m_shared(std::m
     // SDL_QUIT nobody reads; the program must stop at once on them.
     SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
     // On this thread, before the sound's SDL thread starts: SDL's start is
-    // not safe from two threads at once.
+    // not safe from two threads at once. A thread made later is.
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
         m_problem = QStringLiteral("джойстики не читаются: %1").arg(QString::fromUtf8(SDL_GetError()));
         return;
     }
+    m_started = true;
     m_shared->owner = this;
-    auto *handle = new std::shared_ptr<Shared>(m_shared);
-    m_thread = SDL_CreateThread(&JoystickWatch::run, "kvizor-joysticks", handle);
-    if (!m_thread) {
-        delete handle;
-        m_problem = QStringLiteral("джойстики не читаются: %1").arg(QString::fromUtf8(SDL_GetError()));
-        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-    }
+    setReading(reading);
 }
 
 JoystickWatch::~JoystickWatch()
+{
+    stopReading();
+    if (m_started)
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+void JoystickWatch::stopReading()
 {
     if (!m_thread)
         return;
     m_shared->quit = true;
     SDL_WaitThread(m_thread, nullptr);
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    m_thread = nullptr;
+}
+
+void JoystickWatch::setReading(bool on)
+{
+    if (!m_started || on == reading())
+        return;
+    if (!on) {
+        stopReading();
+        emit devicesChanged(); // closed with the thread
+        return;
+    }
+    m_shared->quit = false;
+    auto *handle = new std::shared_ptr<Shared>(m_shared);
+    m_thread = SDL_CreateThread(&JoystickWatch::run, "kvizor-joysticks", handle);
+    if (!m_thread) {
+        delete handle;
+        m_problem = QStringLiteral("джойстики не читаются: %1").arg(QString::fromUtf8(SDL_GetError()));
+    } else {
+        m_problem.clear();
+    }
 }
 
 QStringList JoystickWatch::connected() const
@@ -90,6 +113,27 @@ int JoystickWatch::run(void *data)
             },
             Qt::QueuedConnection);
     };
+    const auto openDevice = [&s](int device) {
+        {
+            const std::lock_guard<std::mutex> hold(s->mutex);
+            if (s->open.count(SDL_JoystickGetDeviceInstanceID(device)))
+                return; // seen before its event was read
+        }
+        if (SDL_Joystick *joystick = SDL_JoystickOpen(device)) {
+            const QString guid = guidOf(joystick);
+            const char *name = SDL_JoystickName(joystick);
+            const std::lock_guard<std::mutex> hold(s->mutex);
+            s->open[SDL_JoystickInstanceID(joystick)] = {
+                joystick, QStringLiteral("%1 (%2)").arg(QString::fromUtf8(name ? name : "?"), guid)};
+        }
+    };
+    // What happened while nobody read is old news: joysticks plugged in and
+    // out are taken as they are now, and presses queued then are dropped.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_JOYDEVICEREMOVED);
+    for (int device = 0; device < SDL_NumJoysticks(); ++device)
+        openDevice(device);
+    tell([](JoystickWatch *w) { emit w->devicesChanged(); });
     SDL_Event event;
     while (!s->quit) {
         // Waiting pumps the joysticks about every millisecond.
@@ -97,13 +141,7 @@ int JoystickWatch::run(void *data)
             continue;
         switch (event.type) {
         case SDL_JOYDEVICEADDED:
-            if (SDL_Joystick *joystick = SDL_JoystickOpen(event.jdevice.which)) {
-                const QString guid = guidOf(joystick);
-                const char *name = SDL_JoystickName(joystick);
-                const std::lock_guard<std::mutex> hold(s->mutex);
-                s->open[SDL_JoystickInstanceID(joystick)] = {
-                    joystick, QStringLiteral("%1 (%2)").arg(QString::fromUtf8(name ? name : "?"), guid)};
-            }
+            openDevice(event.jdevice.which);
             tell([](JoystickWatch *w) { emit w->devicesChanged(); });
             break;
         case SDL_JOYDEVICEREMOVED: {

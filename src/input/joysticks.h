@@ -18,12 +18,19 @@ class JoystickWatch : public QObject
     Q_OBJECT
 
 public:
-    explicit JoystickWatch(QObject *parent = nullptr);
+    // SDL's joysticks are started here, on the calling thread, reading or
+    // not; the thread that reads them runs only while reading.
+    explicit JoystickWatch(QObject *parent = nullptr, bool reading = true);
     ~JoystickWatch() override;
+
+    // The reading thread wakes about every millisecond: it runs only while
+    // someone needs the presses. Presses made while not reading are lost.
+    void setReading(bool on);
+    bool reading() const { return m_thread != nullptr; }
 
     // Why joysticks cannot be read (Russian); empty while they can.
     QString problem() const { return m_problem; }
-    // "name (GUID)" of each joystick plugged in.
+    // "name (GUID)" of each joystick plugged in; none while not reading.
     QStringList connected() const;
 
     // Milliseconds on the clock presses are timed with (steady, as
@@ -38,8 +45,10 @@ signals:
 private:
     struct Shared;
     static int run(void *data);
+    void stopReading();
 
     std::shared_ptr<Shared> m_shared;
+    bool m_started = false; // SDL's joysticks
     SDL_Thread *m_thread = nullptr;
     QString m_problem;
 };

@@ -30,7 +30,16 @@ BuzzerInput::BuzzerInput(QString path, QObject *parent) : QObject(parent), m_pat
     qApp->installEventFilter(this);
     // Now, before the sound's SDL thread starts: SDL cannot start two parts
     // of itself from two threads at once.
-    learn(0);
+    m_joysticks = new JoystickWatch(this, false);
+    connect(m_joysticks, &JoystickWatch::pressed, this, [this](const QString &guid, int button, qint64 at) {
+        buzzers::Binding b;
+        b.kind = buzzers::Binding::Kind::JoystickButton;
+        b.guid = guid;
+        b.button = button;
+        take(b, at);
+    });
+    connect(m_joysticks, &JoystickWatch::devicesChanged, this, &BuzzerInput::bindingsChanged);
+    readJoysticksIfNeeded();
 }
 
 BuzzerInput::~BuzzerInput() = default;
@@ -47,31 +56,35 @@ bool BuzzerInput::isHostKey(quint32 evdevCode)
 QStringList BuzzerInput::problems() const
 {
     QStringList all = m_problems;
-    if (m_joysticks && !m_joysticks->problem().isEmpty())
+    if (!m_joysticks->problem().isEmpty())
         all << m_joysticks->problem();
     return all;
 }
 
 QStringList BuzzerInput::joysticks() const
 {
-    return m_joysticks ? m_joysticks->connected() : QStringList();
+    return m_joysticks->connected();
 }
 
 void BuzzerInput::learn(int team)
 {
     m_learning = team;
-    if (!m_joysticks) {
-        m_joysticks = new JoystickWatch(this);
-        connect(m_joysticks, &JoystickWatch::pressed, this,
-                [this](const QString &guid, int button, qint64 at) {
-                    buzzers::Binding b;
-                    b.kind = buzzers::Binding::Kind::JoystickButton;
-                    b.guid = guid;
-                    b.button = button;
-                    take(b, at);
-                });
-        connect(m_joysticks, &JoystickWatch::devicesChanged, this, &BuzzerInput::bindingsChanged);
-    }
+    readJoysticksIfNeeded();
+}
+
+// Joysticks are read only while one of them is a team's, or a button is
+// awaited: reading them wakes a thread about every millisecond.
+void BuzzerInput::readJoysticksIfNeeded()
+{
+    m_joysticks->setReading(m_learning != 0 ||
+                            std::any_of(m_bindings.begin(), m_bindings.end(), [](const buzzers::Binding &b) {
+                                return b.kind == buzzers::Binding::Kind::JoystickButton;
+                            }));
+}
+
+bool BuzzerInput::readsJoysticks() const
+{
+    return m_joysticks->reading();
 }
 
 void BuzzerInput::forget(int team)
@@ -86,6 +99,7 @@ void BuzzerInput::save()
 {
     if (Done written = buzzers::write(m_path, m_bindings); !written)
         m_problems << written.error;
+    readJoysticksIfNeeded();
     emit bindingsChanged();
 }
 

@@ -28,6 +28,7 @@ public:
     const std::vector<buzzers::Binding> &bindings() const { return m_bindings; }
     // Why the file or the joysticks cannot be read, for the host view.
     QStringList problems() const;
+    // The joysticks plugged in, while they are read.
     QStringList joysticks() const;
 
     // The next press of a button that is not a host key becomes one of
@@ -36,6 +37,9 @@ public:
     int learning() const { return m_learning; }
     // Team's buttons all unbound.
     void forget(int team);
+    // Whether joysticks are being read: while one is bound, or a button is
+    // being learned.
+    bool readsJoysticks() const;
 
     // Whether a host key sits at this place on the keyboard.
     static bool isHostKey(quint32 evdevCode);
@@ -54,6 +58,7 @@ protected:
 
 private:
     void take(const buzzers::Binding &button, qint64 at);
+    void readJoysticksIfNeeded();
     qint64 keyTime(const QKeyEvent &key);
     void save();
 

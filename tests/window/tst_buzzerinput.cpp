@@ -164,6 +164,38 @@ private slots:
         QCOMPARE(input->learning(), 0);
         QCOMPARE(int(input->bindings().size()), 1);
     }
+
+    // Joysticks are read while one is a team's or a button is awaited, and
+    // not otherwise: their thread wakes every millisecond.
+    void joysticksReadOnlyWhenNeeded_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("reads");
+        QTest::newRow("nothing bound") << QByteArray() << false;
+        QTest::newRow("keys") << QByteArray("1 = key:Q\n2 = key:P\n") << false;
+        QTest::newRow("a joystick")
+            << QByteArray("1 = key:Q\n2 = joystick:03000000790000000600000010010000:button:3\n") << true;
+    }
+    void joysticksReadOnlyWhenNeeded()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, reads);
+        bind(file);
+        QCOMPARE(input->readsJoysticks(), reads);
+        input->learn(1);
+        QVERIFY(input->readsJoysticks());
+        input->learn(0);
+        QCOMPARE(input->readsJoysticks(), reads);
+
+        // A key learned ends the wait; unbinding the joystick ends reading.
+        input->learn(2);
+        form->Text1->clearFocus();
+        click(form, Qt::Key_M, 50, QStringLiteral("m"));
+        QCOMPARE(input->learning(), 0);
+        QCOMPARE(input->readsJoysticks(), reads);
+        input->forget(2);
+        QVERIFY(!input->readsJoysticks());
+    }
 };
 
 QTEST_MAIN(TestBuzzerInput)
