@@ -3,6 +3,7 @@
 
 #include "game/game.h"
 #include "game/teamnames.h"
+#include "support/gamesteps.h"
 #include "support/testfiles.h"
 
 #include <QSignalSpy>
@@ -31,6 +32,42 @@ void pickToStop(Game &game, int number)
         game.tick();
 }
 
+// The host's steps (support/gamesteps.h) on game, where round NAME asks
+// "NAME: Вопрос k"; returns what the beats sounded.
+QString play(Game &game, const QString &steps)
+{
+    QString beats;
+    const auto load = [&game](const QString &name) {
+        game.loadRound(name, numberedRound(name + QStringLiteral(": ")));
+    };
+    QString unknown;
+    if (!playSteps(steps, stepsOnGame(game, load, &beats), &unknown))
+        qFatal("unknown step %s", qPrintable(unknown));
+    return beats;
+}
+
+// What the room sees: "[countdown] counting | question | answer held or
+// shown | «ОТВЕТ» offered or not | «score 1» «score 2» | numbers off the board".
+QString seen(const Game &game)
+{
+    const auto orDash = [](const QString &text) { return text.isEmpty() ? QStringLiteral("-") : text; };
+    QStringList off;
+    for (int number = 1; number <= 12; ++number) {
+        if (!game.numberLeft(number))
+            off << QString::number(number);
+    }
+    return QStringList{
+        QStringLiteral("[%1]%2").arg(game.countdown(),
+                                     game.counting() ? QStringLiteral(" counting") : QString()),
+        orDash(game.question()),
+        orDash(game.answer()) + (game.answerShown() ? QStringLiteral(" shown") : QStringLiteral(" held")),
+        game.answerOffered() ? QStringLiteral("ОТВЕТ") : QStringLiteral("no ОТВЕТ"),
+        QStringLiteral("«%1» «%2»").arg(game.score(Team::One), game.score(Team::Two)),
+        QStringLiteral("off ") + (off.isEmpty() ? QStringLiteral("-") : off.join(u' ')),
+    }
+        .join(QStringLiteral(" | "));
+}
+
 } // namespace
 
 class TestGame : public QObject
@@ -38,6 +75,89 @@ class TestGame : public QObject
     Q_OBJECT
 
 private slots:
+    // What the host's steps leave on the board, and what the beats sounded:
+    // "b" a beep, "S" the fifth with the stop sound.
+    void theHostsSteps_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("beats");
+        QTest::addColumn<QString>("seen");
+        QTest::newRow("a pick before any round: no text, the countdown runs")
+            << "pick 12"
+            << "b"
+            << "[ 1] counting | - | - held | no ОТВЕТ | «0» «0» | off 12";
+        QTest::newRow("each number takes only itself off")
+            << "pick 5; pick 7"
+            << "bb"
+            << "[ 1] counting | - | - held | no ОТВЕТ | «0» «0» | off 5 7";
+        QTest::newRow("all twelve, each pick starting the countdown again")
+            << "load 7; pick 12; pick 1; pick 11; pick 2; pick 10; pick 3; pick 9; pick 4; pick 8; "
+               "pick 5; pick 7; pick 6"
+            << "bbbbbbbbbbbb"
+            << "[ 1] counting | 7: Вопрос 6 | 7: Ответ 6 held | no ОТВЕТ | «0» «0» | off 1 2 3 4 5 6 7 8 9 "
+               "10 11 12";
+        QTest::newRow("points need no round and no question")
+            << QStringLiteral("1; ").repeated(12) << ""
+            << "[] | - | - held | no ОТВЕТ | « 12» «0» | off -";
+        QTest::newRow("three beats: « 3»")
+            << "load 7; pick 3; beat 2"
+            << "bbb"
+            << "[ 3] counting | 7: Вопрос 3 | 7: Ответ 3 held | no ОТВЕТ | «0» «0» | off 3";
+        QTest::newRow("four beats: « 4», no «ОТВЕТ» yet")
+            << "load 7; pick 3; beat 3"
+            << "bbbb"
+            << "[ 4] counting | 7: Вопрос 3 | 7: Ответ 3 held | no ОТВЕТ | «0» «0» | off 3";
+        QTest::newRow("a pick during a countdown: five beats from the pick")
+            << "load 7; pick 1; beat 2; pick 2; beat 4"
+            << "bbbbbbbS"
+            << "[STOP] | 7: Вопрос 2 | 7: Ответ 2 held | ОТВЕТ | «0» «0» | off 1 2";
+        // The room never sees an answer as its question is asked, even when
+        // the last one was left shown.
+        QTest::newRow("an answer left shown: the next one is held")
+            << "load 7; pick 1; beat 4; reveal; pick 4"
+            << "bbbbSb"
+            << "[ 1] counting | 7: Вопрос 4 | 7: Ответ 4 held | ОТВЕТ | «0» «0» | off 1 4";
+        QTest::newRow("an answer left shown: the next one held past its STOP")
+            << "load 7; pick 1; beat 4; reveal; pick 4; beat 4"
+            << "bbbbSbbbbS"
+            << "[STOP] | 7: Вопрос 4 | 7: Ответ 4 held | ОТВЕТ | «0» «0» | off 1 4";
+        QTest::newRow("an answer left shown, the round loaded again: the next one held")
+            << "load 7; pick 1; beat 4; reveal; load 9; pick 4; beat 4"
+            << "bbbbSbbbbS"
+            << "[STOP] | 9: Вопрос 4 | 9: Ответ 4 held | ОТВЕТ | «0» «0» | off 4";
+        QTest::newRow("a point during the countdown leaves it running")
+            << "load 7; pick 9; beat; 1"
+            << "bb"
+            << "[ 2] counting | - | - held | no ОТВЕТ | « 1» «0» | off 9";
+        QTest::newRow("a point during the countdown: «ОТВЕТ» at its STOP shows nothing")
+            << "load 7; pick 9; beat; 1; beat 3; reveal"
+            << "bbbbS"
+            << "[STOP] | - | - shown | ОТВЕТ | « 1» «0» | off 9";
+        QTest::newRow("Ctrl+Z takes back the last point, not the pick")
+            << "load 7; 1; 2; 1; pick 4; z"
+            << "b"
+            << "[ 1] counting | 7: Вопрос 4 | 7: Ответ 4 held | no ОТВЕТ | « 1» « 1» | off 4";
+        QTest::newRow("Ctrl+Z twice: the other team's point next")
+            << "load 7; 1; 2; 1; pick 4; z; z"
+            << "b"
+            << "[ 1] counting | 7: Вопрос 4 | 7: Ответ 4 held | no ОТВЕТ | « 1» «0» | off 4";
+        QTest::newRow("Ctrl+Z once more than there are points")
+            << "load 7; 1; 2; 1; pick 4; z; z; z; z"
+            << "b"
+            << "[ 1] counting | 7: Вопрос 4 | 7: Ответ 4 held | no ОТВЕТ | «0» «0» | off 4";
+        QTest::newRow("Ctrl+Z goes no further back than a load")
+            << "load 7; 1; 1; load 9; 2; z; z"
+            << ""
+            << "[] | - | - held | no ОТВЕТ | «0» «0» | off -";
+    }
+    void theHostsSteps()
+    {
+        QFETCH(QString, steps);
+        Game game;
+        QTEST(play(game, steps), "beats");
+        QTEST(seen(game), "seen");
+    }
+
     void aQuestionFromPickToPoint()
     {
         Game game;

@@ -1,12 +1,16 @@
-// The game handlers on a real window: picking, counting down, revealing and
-// scoring, and the keyboard never starting a question by itself.
+// The board's controls on a real window: what they show of the game after the
+// host's steps, the keys and the focus, and the design.
 
 #include "design/designtable.h"
+#include "game/game.h"
+#include "rounds/roundfile.h"
+#include "support/gamesteps.h"
 #include "support/gamewindow.h"
 #include "support/testfiles.h"
 #include "window/form1.h"
 #include "window/optionbutton.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -15,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QVariant>
 
 #include <cstdio>
 #include <memory>
@@ -92,10 +97,57 @@ class TestBoard : public QObject, protected GameUnderTest
 private:
     QTemporaryDir dir;
 
-    void loadRound()
+    // A click the host can make: on a control that shows.
+    void click(QAbstractButton *button)
     {
-        form->Text1->setText(writeRound(dir, QStringLiteral("7")));
-        QVERIFY2(form->LoadError->text().isEmpty(), qPrintable(form->LoadError->text()));
+        QVERIFY2(button->isVisibleTo(form), qPrintable(button->objectName() + QStringLiteral(" is hidden")));
+        button->click();
+    }
+    // The host's steps (support/gamesteps.h) through the window's controls.
+    // A round named by a number is written first; any other name is missing.
+    GameSteps stepsOnBoard()
+    {
+        return {
+            [this](const QString &name) {
+                bool exists = false;
+                name.toInt(&exists);
+                form->Text1->setText(exists ? writeRound(dir, name) : dir.filePath(name));
+            },
+            [this](int number) { click(form->numberButton(number)); },
+            [this] { tick(); },
+            [this] { click(form->Command3); },
+            [this](Game::Team team) { click(team == Game::Team::One ? form->Command1 : form->Command2); },
+            [this] { form->takeBackPoint(); },
+        };
+    }
+    // Where the window differs from what game says, and from what its beats
+    // sounded and its picks started ("b" a beep, "S" the fifth with the stop
+    // sound); empty when it shows just that.
+    QString differences(const Game &game, const QString &beats, int picks) const
+    {
+        QStringList wrong;
+        const auto check = [&wrong](const QString &what, const QVariant &shown, const QVariant &said) {
+            if (shown != said)
+                wrong << QStringLiteral("%1 is «%2», not «%3»").arg(what, shown.toString(), said.toString());
+        };
+        check(QStringLiteral("Label1"), form->Label1->text(), game.question());
+        check(QStringLiteral("Label7"), form->Label7->text(), game.answer());
+        check(QStringLiteral("Label7 shown"), form->Label7->isVisibleTo(form), game.answerShown());
+        check(QStringLiteral("Label2"), form->Label2->text(), game.score(Game::Team::One));
+        check(QStringLiteral("Label3"), form->Label3->text(), game.score(Game::Team::Two));
+        check(QStringLiteral("Label5"), form->Label5->text(), game.countdown());
+        check(QStringLiteral("Command3 shown"), form->Command3->isVisibleTo(form), game.answerOffered());
+        check(QStringLiteral("LoadError"), form->LoadError->text(), game.loadError());
+        for (int number = 1; number <= 12; ++number)
+            check(QStringLiteral("Option%1 shown").arg(number), form->numberButton(number)->isVisibleTo(form),
+                  game.numberLeft(number));
+        check(QStringLiteral("a number selected"), anyNumberSelected(), false);
+        check(QStringLiteral("Option20 selected"), form->Option20->isChecked(), true);
+        check(QStringLiteral("Timer1 running"), form->Timer1->isActive(), game.counting());
+        check(QStringLiteral("beeps"), sound->beeps, int(beats.count(u'b') + beats.count(u'S')));
+        check(QStringLiteral("stop sounds"), sound->stopSounds, int(beats.count(u'S')));
+        check(QStringLiteral("countdowns"), sound->countdowns, picks);
+        return wrong.join(QStringLiteral("; "));
     }
     int numbersShown() const
     {
@@ -133,48 +185,61 @@ private slots:
         QCOMPARE(sound->beeps, 0);
     }
 
-    void roadOfOneQuestion()
+    // The host's steps through the controls, and the same steps on a Game
+    // beside the window: after each step every control shows what that game
+    // says, the clock runs while it counts, and the sound side was asked for
+    // what its beats sounded. The rules themselves are tst_game's.
+    void theControlsShowTheGame_data()
     {
-        loadRound();
-        QTest::mouseClick(form->Option3, Qt::LeftButton);
-
-        QCOMPARE(form->Label1->text(), QStringLiteral("Вопрос 3"));
-        QCOMPARE(form->Label7->text(), QStringLiteral("Ответ 3"));
-        QVERIFY(!form->Label7->isVisibleTo(form));
-        QVERIFY(!form->Option3->isVisibleTo(form));
-        QCOMPARE(numbersShown(), 11);
-        QVERIFY(form->Option20->isChecked());
-        QVERIFY(!anyNumberSelected());
-        QCOMPARE(form->Label5->text(), QStringLiteral(" 1"));
-        QVERIFY(form->Timer1->isActive());
-        QCOMPARE(sound->beeps, 1);
-
-        for (const char *shown : {" 2", " 3", " 4"}) {
-            tick();
-            QCOMPARE(form->Label5->text(), QString::fromUtf8(shown));
-            QVERIFY(form->Timer1->isActive());
-            QCOMPARE(sound->stopSounds, 0);
-            QVERIFY(!form->Command3->isVisibleTo(form));
+        QTest::addColumn<QString>("steps");
+        QTest::newRow("a question from pick to point") << "load 7; pick 3; beat 4; reveal; 2";
+        QTest::newRow("a pick before any round") << "pick 12; beat";
+        QTest::newRow("every number, each by its own button")
+            << "pick 1; pick 2; pick 3; pick 4; pick 5; pick 6; pick 7; pick 8; pick 9; pick 10; pick 11; "
+               "pick 12";
+        QTest::newRow("a pick during a countdown") << "load 7; pick 1; beat 2; pick 2; beat 4";
+        QTest::newRow("an answer left shown, then the next question")
+            << "load 7; pick 1; beat 4; reveal; pick 4; beat 4; reveal";
+        QTest::newRow("an answer left shown, the round loaded again")
+            << "load 7; pick 1; beat 4; reveal; load 9; pick 4; beat 4; reveal";
+        QTest::newRow("a point during the countdown") << "load 7; pick 9; beat; 1; beat 3; reveal";
+        QTest::newRow("points with no question") << QStringLiteral("1; ").repeated(12) + QStringLiteral("2");
+        QTest::newRow("Ctrl+Z") << "load 7; 1; 2; 1; pick 4; z; z; z; z";
+        QTest::newRow("Ctrl+Z after a load") << "load 7; 1; 1; load 9; 2; z; z";
+        QTest::newRow("a load that fails, then one that does not")
+            << "load 7; pick 2; beat 4; reveal; 1; load нет; load 8";
+    }
+    void theControlsShowTheGame()
+    {
+        QFETCH(QString, steps);
+        const GameSteps onBoard = stepsOnBoard();
+        Game game;
+        QString beats;
+        int picks = 0;
+        GameSteps onGame = stepsOnGame(
+            game,
+            [this, &game](const QString &name) { // as Text1_Change reads it
+                const QString round = dir.filePath(name);
+                rounds::RoundRead read = rounds::readRound(round);
+                if (read.value)
+                    game.loadRound(round, std::move(*read.value));
+                else
+                    game.loadFailed(read.error);
+            },
+            &beats);
+        onGame.pick = [pick = onGame.pick, &picks](int number) {
+            ++picks;
+            pick(number);
+        };
+        for (const QString &step : steps.split(u';', Qt::SkipEmptyParts)) {
+            QVERIFY2(playSteps(step, onBoard), qPrintable(step));
+            if (QTest::currentTestFailed())
+                return;
+            playSteps(step, onGame);
+            const QString wrong = differences(game, beats, picks);
+            QVERIFY2(wrong.isEmpty(),
+                     qPrintable(QStringLiteral("after «%1»: %2").arg(step.trimmed(), wrong)));
         }
-        tick();
-        QCOMPARE(form->Label5->text(), QStringLiteral("STOP"));
-        QVERIFY(!form->Timer1->isActive());
-        QCOMPARE(sound->beeps, 5);
-        QCOMPARE(sound->stopSounds, 1);
-        QVERIFY(form->Command3->isVisibleTo(form));
-
-        QTest::mouseClick(form->Command3, Qt::LeftButton);
-        QVERIFY(form->Label7->isVisibleTo(form));
-        QCOMPARE(form->Label7->text(), QStringLiteral("Ответ 3"));
-
-        QTest::mouseClick(form->Command2, Qt::LeftButton);
-        QVERIFY(form->Label1->text().isEmpty());
-        QVERIFY(form->Label7->text().isEmpty());
-        QVERIFY(!form->Label7->isVisibleTo(form));
-        QCOMPARE(form->Label3->text(), QStringLiteral(" 1"));
-        QCOMPARE(form->Label2->text(), QStringLiteral("0"));
-        QCOMPARE(form->Label5->text(), QStringLiteral("STOP"));
-        QVERIFY(form->Command3->isVisibleTo(form));
     }
 
     void soundNoticeFollowsTheSoundSide()
@@ -193,125 +258,6 @@ private slots:
         QVERIFY(form->SoundNotice->isVisibleTo(form));
         form->setSound(sound);
         QVERIFY(!form->SoundNotice->isVisibleTo(form));
-    }
-
-    void pickBeforeAnyRound()
-    {
-        form->Option12_Click(8);
-        QVERIFY(form->Label1->text().isEmpty());
-        QVERIFY(form->Label7->text().isEmpty());
-        QVERIFY(!form->Option12->isVisibleTo(form));
-        QCOMPARE(form->Label5->text(), QStringLiteral(" 1"));
-        QCOMPARE(sound->beeps, 1);
-    }
-
-    void pickDuringCountdownRestartsIt()
-    {
-        loadRound();
-        form->Option1_Click(0);
-        tick(2);
-        QCOMPARE(form->Label5->text(), QStringLiteral(" 3"));
-        form->Option2_Click(1);
-        QCOMPARE(form->Label5->text(), QStringLiteral(" 1"));
-        QCOMPARE(form->Label1->text(), QStringLiteral("Вопрос 2"));
-        QCOMPARE(form->Label7->text(), QStringLiteral("Ответ 2"));
-        tick(3);
-        QCOMPARE(form->Label5->text(), QStringLiteral(" 4"));
-        QCOMPARE(sound->stopSounds, 0);
-        tick();
-        QCOMPARE(form->Label5->text(), QStringLiteral("STOP"));
-        QCOMPARE(sound->stopSounds, 1);
-        QCOMPARE(sound->beeps, 3 + 5);
-        QCOMPARE(sound->countdowns, 2); // the sound side cuts the old one
-    }
-
-    void pickAfterStopRunsAgain_data()
-    {
-        QTest::addColumn<bool>("reload");
-        QTest::newRow("revealed, no point given") << false;
-        QTest::newRow("revealed, then the round loaded again") << true;
-    }
-    void pickAfterStopRunsAgain()
-    {
-        QFETCH(bool, reload);
-        loadRound();
-        form->Option1_Click(0);
-        tick(4);
-        QVERIFY(form->Command3->isVisibleTo(form));
-        form->Command3_Click();
-        QVERIFY(form->Label7->isVisibleTo(form));
-        if (reload)
-            form->Text1->setText(writeRound(dir, QStringLiteral("9")));
-        form->Option4_Click(3);
-        QVERIFY(form->Timer1->isActive());
-        QCOMPARE(form->Label5->text(), QStringLiteral(" 1"));
-        QVERIFY(form->Command3->isVisibleTo(form));
-        // The room never sees an answer as its question is asked: it is held
-        // until "ОТВЕТ" even though the last one was left revealed.
-        QVERIFY(!form->Label7->isVisibleTo(form));
-        QCOMPARE(form->Label7->text(), QStringLiteral("Ответ 4"));
-        tick(4);
-        QCOMPARE(form->Label5->text(), QStringLiteral("STOP"));
-        QVERIFY(!form->Label7->isVisibleTo(form));
-        QCOMPARE(sound->stopSounds, 2);
-        form->Command3_Click();
-        QVERIFY(form->Label7->isVisibleTo(form));
-    }
-
-    void teamButtonBeforeStopDoesNotEndCountdown()
-    {
-        loadRound();
-        form->Option9_Click(5);
-        tick();
-        form->Command1_Click();
-        QVERIFY(form->Label1->text().isEmpty());
-        QVERIFY(form->Timer1->isActive());
-        tick(3);
-        QCOMPARE(form->Label5->text(), QStringLiteral("STOP"));
-        QCOMPARE(sound->stopSounds, 1);
-        form->Command3_Click();
-        QVERIFY(form->Label7->isVisibleTo(form));
-        QVERIFY(form->Label7->text().isEmpty());
-        QCOMPARE(form->Label2->text(), QStringLiteral(" 1"));
-    }
-
-    void pointsCountUpWithoutGuard()
-    {
-        for (int i = 0; i < 12; ++i)
-            form->Command1_Click();
-        QCOMPARE(form->Label2->text(), QStringLiteral(" 12"));
-        QCOMPARE(form->Label3->text(), QStringLiteral("0"));
-    }
-
-    void eachNumberHidesItsOwnMember()
-    {
-        // The index passed with the click is ignored.
-        form->Option5_Click(99);
-        QVERIFY(!form->Option5->isVisibleTo(form));
-        QCOMPARE(form->Option5->Index(), 1);
-        form->Option7_Click(-1);
-        QVERIFY(!form->Option7->isVisibleTo(form));
-        QCOMPARE(form->Option7->Index(), 3);
-        QCOMPARE(numbersShown(), 10);
-    }
-
-    void allTwelvePicked()
-    {
-        form->Option1_Click(0);
-        form->Option2_Click(1);
-        form->Option3_Click(2);
-        form->Option4_Click(3);
-        form->Option5_Click(1);
-        form->Option6_Click(4);
-        form->Option7_Click(3);
-        form->Option8_Click(2);
-        form->Option9_Click(5);
-        form->Option10_Click(6);
-        form->Option11_Click(7);
-        form->Option12_Click(8);
-        QCOMPARE(numbersShown(), 0);
-        QCOMPARE(sound->beeps, 12);
-        QCOMPARE(sound->stopSounds, 0);
     }
 
     void failingStopSoundDoesNotEndTheGame()
@@ -479,45 +425,6 @@ private slots:
         const QString longName(40000, QLatin1Char('x'));
         form->Text1->setText(longName);
         QCOMPARE(form->Text1->text().size(), 40000);
-    }
-
-    void takeBackPoints()
-    {
-        loadRound();
-        form->Command1_Click();
-        form->Command2_Click();
-        form->Command1_Click();
-        QCOMPARE(form->Label2->text(), QStringLiteral(" 2"));
-        form->Option4_Click(3);
-        const QString question = form->Label1->text();
-
-        form->takeBackPoint();
-        QCOMPARE(form->Label2->text(), QStringLiteral(" 1"));
-        QCOMPARE(form->Label3->text(), QStringLiteral(" 1"));
-        form->takeBackPoint();
-        QCOMPARE(form->Label3->text(), QStringLiteral("0"));
-        form->takeBackPoint();
-        QCOMPARE(form->Label2->text(), QStringLiteral("0"));
-        form->takeBackPoint(); // nothing left
-        QCOMPARE(form->Label2->text(), QStringLiteral("0"));
-        QCOMPARE(form->Label3->text(), QStringLiteral("0"));
-        // Nothing else moved.
-        QCOMPARE(form->Label1->text(), question);
-        QVERIFY(!form->Option4->isVisibleTo(form));
-        QCOMPARE(form->Label5->text(), QStringLiteral(" 1"));
-    }
-
-    void loadStartsFreshHistory()
-    {
-        loadRound();
-        form->Command1_Click();
-        form->Command1_Click();
-        form->Text1->setText(writeRound(dir, QStringLiteral("9"))); // a fresh round
-        form->Command2_Click();
-        form->takeBackPoint();
-        form->takeBackPoint();
-        QCOMPARE(form->Label2->text(), QStringLiteral("0"));
-        QCOMPARE(form->Label3->text(), QStringLiteral("0"));
     }
 
     void ctrlZWorksInTheRoundNameBox()
