@@ -114,6 +114,7 @@ one_setup() {
 
         echo "== $label: a pick of a question with a clip to the clip's first sample, $RUNS clicks"
         # Round 8: question 3 has a one-second 440 Hz clip, read ahead at the load.
+        beep=$k # write_round counts with k
         write_round "$E2E_TMP" 8
         mkdir -p "$E2E_TMP/8"
         python3 -c 'import math, struct, wave
@@ -123,7 +124,7 @@ w.writeframes(b"".join(struct.pack("<hh", v, v) for v in (int(9000 * math.sin(2 
         "$PROBE" click --runs "$RUNS" --x $((x + 380)) --y $((y + 68)) --gap-ms 9000 -- "$clipprep" >"$E2E_TMP/clip.txt"
         echo "clip ms: $(sed -n 's/^latency_[0-9]*_ms //p' "$E2E_TMP/clip.txt" | tr '\n' ' ')"
         c=$(median_of latency_median_ms "$E2E_TMP/clip.txt")
-        echo "median: clip $c ms, first beep $k ms, paplay $p ms, clip - beep $(awk "BEGIN { printf \"%.1f\", $c - $k }") ms (goal <= 5)"
+        echo "median: clip $c ms, first beep $beep ms, paplay $p ms, clip - beep $(awk "BEGIN { printf \"%.1f\", $c - $beep }") ms (goal <= 5)"
 
         echo "== $label: a buzzer's key to its buzz, $RUNS presses, each 300 ms into a countdown"
         # Q is team 1's buzzer; each press comes after a pick of number 3.
