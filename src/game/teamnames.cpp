@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
 namespace teams {
 
@@ -23,13 +24,20 @@ QString cleanName(const QString &name)
         clean +=
             c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ? QChar(u' ') : c;
     clean = clean.simplified();
-    if (clean.size() > kMaxNameLength) {
-        clean.truncate(kMaxNameLength);
-        const qsizetype blank = clean.lastIndexOf(u' ');
-        if (blank > 0)
-            clean.truncate(blank); // at a word's end, never inside one
-    }
-    return clean;
+    if (clean.size() <= kMaxNameLength)
+        return clean;
+    if (clean.at(kMaxNameLength) == u' ') // the limit falls at a word's end
+        return clean.left(kMaxNameLength);
+    const qsizetype blank = clean.lastIndexOf(u' ', kMaxNameLength - 1);
+    if (blank > 0)
+        return clean.left(blank); // at a word's end, never inside one
+    // One word longer than a name: cut between letters, never inside one
+    // (an emoji is two UTF-16 units, a letter with its accent two letters).
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, clean);
+    letters.setPosition(kMaxNameLength);
+    if (!letters.isAtBoundary())
+        letters.toPreviousBoundary();
+    return clean.left(letters.position());
 }
 
 Names namesFromText(const QString &text)

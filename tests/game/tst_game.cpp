@@ -337,6 +337,14 @@ private slots:
             << QString("Очень длинное название команды из далёкого города\nБ").toUtf8()
             << "Очень длинное название команды из"
             << "Б";
+        QTest::newRow("the limit at a word's end")
+            << QString("Сорок знаков ровно, и ещё слово: вот оно лишнее\n").toUtf8()
+            << "Сорок знаков ровно, и ещё слово: вот оно"
+            << "";
+        // 39 letters, then an emoji (two UTF-16 units) across the limit.
+        QTest::newRow("one long word cut between letters")
+            << (QString(39, u'я') + QString::fromUtf8("\xf0\x9f\xa6\x89") + QStringLiteral("ещё")).toUtf8()
+            << QString(39, u'я') << "";
         QTest::newRow("a control character") << QByteArray("A\x1b[2JB\nC") << "A [2JB"
                                              << "C";
     }
