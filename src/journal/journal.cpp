@@ -74,6 +74,10 @@ struct Journal::Shared
     std::condition_variable settled; // waitForDisk: a write done
     std::optional<GameSnapshot> pending;
     std::vector<Evening> ended; // evenings to keep beside the journal
+    // The writer thread's: ended evenings the disk refused, tried again
+    // before each later game is written, so that a disk that was full or
+    // a folder that was closed loses no evening once it takes writes again.
+    std::vector<Evening> unkept;
     quint64 recorded = 0;
     quint64 done = 0;
     bool stop = false;
@@ -202,7 +206,7 @@ void Journal::keepEnded(const Evening &evening)
 }
 
 // On the writer thread.
-void Journal::keepEvening(const Evening &evening)
+bool Journal::keepEvening(const Evening &evening, bool quiet)
 {
     Shared &s = *m_shared;
     const QString name = evening::keptFileName(evening);
@@ -211,8 +215,10 @@ void Journal::keepEvening(const Evening &evening)
         ready ? keepBeside(s.folderFd, name, evening::csv(evening)) : Outcome<QString>::failure(ready.error);
     if (kept)
         printLine(QStringLiteral("вечер сохранён в %1/%2").arg(s.folder, *kept.value));
-    else
-        printLine(QStringLiteral("вечер не сохранён в %1/%2: %3").arg(s.folder, name, kept.error));
+    else if (!quiet)
+        printLine(QStringLiteral("вечер не сохранён в %1/%2 (попробуем снова при следующей записи): %3")
+                      .arg(s.folder, name, kept.error));
+    return bool(kept);
 }
 
 void Journal::record(const GameSnapshot &game)
@@ -278,8 +284,10 @@ void Journal::writerLoop()
             const std::vector<Evening> ended = std::exchange(s.ended, {});
             const quint64 generation = s.recorded;
             hold.unlock();
-            for (const Evening &evening : ended)
-                keepEvening(evening);
+            for (const Evening &evening : ended) {
+                if (!keepEvening(evening))
+                    s.unkept.push_back(evening);
+            }
             hold.lock();
             if (!s.pending) {
                 s.done = std::max(s.done, generation);
@@ -303,6 +311,11 @@ void Journal::writerLoop()
         s.pending.reset();
         const quint64 generation = s.recorded;
         hold.unlock();
+        std::vector<Evening> unkept = std::exchange(s.unkept, {});
+        for (const Evening &evening : unkept) {
+            if (!keepEvening(evening, true))
+                s.unkept.push_back(evening);
+        }
         const QString problem = writeOnce(game).error;
         hold.lock();
         const bool changed = problem != s.problem;

@@ -84,7 +84,8 @@ private:
     void writerLoop();
     Done writeOnce(const GameSnapshot &game);
     void pend(const GameSnapshot &game);
-    void keepEvening(const Evening &evening);
+    // Whether it was kept; a failure is said on stderr unless quiet.
+    bool keepEvening(const Evening &evening, bool quiet = false);
 
     std::unique_ptr<Shared> m_shared;
     std::optional<GameSnapshot> m_offer;

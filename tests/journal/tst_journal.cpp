@@ -272,6 +272,26 @@ private slots:
             QDir(home.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".csv")).size(), 2);
     }
 
+    // A disk that refuses the ended evening's table (here a folder squats
+    // on its temporary name) does not lose it: the next game written tries
+    // again, once the disk takes writes.
+    void anEveningTheDiskRefusedIsKeptLater()
+    {
+        QTemporaryDir home;
+        Journal journal(home.path(), {});
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral(".kept.new")));
+        const Evening ended = numberedGame(3).evening;
+        const QString path = home.path() + u'/' + evening::keptFileName(ended);
+        journal.keepEnded(ended);
+        journal.record(numberedGame(1));
+        QVERIFY(journal.waitForDisk(10000));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(QDir(home.path()).rmdir(QStringLiteral(".kept.new")));
+        journal.record(numberedGame(2));
+        QVERIFY(journal.waitForDisk(10000));
+        QCOMPARE(bytesOf(path), evening::csv(ended));
+    }
+
     void badJournals_data()
     {
         QTest::addColumn<QString>("make"); // shell commands in the folder
