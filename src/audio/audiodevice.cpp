@@ -327,6 +327,16 @@ AudioDevice::Play AudioDevice::playClip(const Mixer::Sound &clip, double gain, c
     return placed(m_countdown.lastStart(), beep);
 }
 
+AudioDevice::Play AudioDevice::playClipAfter(const Mixer::Sound &clip, double gain)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (!admit())
+        return Play::Silent;
+    const std::uint64_t start = std::max(m_clock.frameFor(), m_mixer.endOfAll());
+    m_clipId = m_mixer.play(clip, start, gain);
+    return placed(start, clip);
+}
+
 AudioDevice::Play AudioDevice::beat(int index, const Mixer::Sound &beep, const Mixer::Sound &stop)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);

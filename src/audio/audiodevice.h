@@ -71,6 +71,9 @@ public:
     // that it does not depend on when beat(1) comes; beat(1) then confirms it.
     Play playClip(const Mixer::Sound &clip, double gain, const Mixer::Sound &beep = {},
                   const Mixer::Sound &stop = {});
+    // A clip with no countdown after it (an answer's): after what still
+    // sounds (the stop sound, a buzz), which it does not cut.
+    Play playClipAfter(const Mixer::Sound &clip, double gain);
     // Beat index (1 to Countdown::beats) of the countdown the last cutAll()
     // began; the first is played like play(), the others on the stream's
     // clock from it.

@@ -106,10 +106,16 @@ void AudioOutput::playClip(const Samples &samples, double volume, bool countdown
     m_beat = countdownBeats + 1; // no countdown sounds under a clip
     if (!m_device)
         return;
-    m_device->cutAll();
     collect();
     m_silentCountdown = false; // a clip tries for sound again
-    if (countdownAfter && m_stop)
+    if (!countdownAfter) {
+        // The answer's clip (or a question's once its time is over) lets
+        // the stop sound or a buzz finish first.
+        played(m_device->playClipAfter(samples, volume));
+        return;
+    }
+    m_device->cutAll();
+    if (m_stop)
         played(m_device->playClip(samples, volume, m_beep, m_stop));
     else
         played(m_device->playClip(samples, volume));

@@ -87,6 +87,24 @@ int Mixer::activeVoices() const
         std::count_if(m_voices.begin(), m_voices.end(), [](const Voice &v) { return v.position < v.end; }));
 }
 
+std::uint64_t Mixer::endOfAll() const
+{
+    std::uint64_t end = m_frame;
+    for (const Voice &voice : m_voices) {
+        if (voice.position >= voice.end)
+            continue;
+        std::uint64_t last;
+        if (voice.fadeLeft > 0)
+            last = m_frame + std::uint64_t(voice.fadeLeft);
+        else if (voice.position == 0)
+            last = std::max(voice.start, m_frame) + voice.end / channels;
+        else
+            last = m_frame + (voice.end - voice.position) / channels;
+        end = std::max(end, last);
+    }
+    return end;
+}
+
 void Mixer::stopAll()
 {
     for (Voice &voice : m_voices)

@@ -39,6 +39,9 @@ public:
 
     // Sounds playing or waiting for their start frame.
     int activeVoices() const;
+    // The stream frame after the last sample of every sound playing or
+    // waiting; framesMixed() when none is.
+    std::uint64_t endOfAll() const;
     void stopAll();
 
     // Ends every sound: one already sounding fades out over fadeFrames (a cut

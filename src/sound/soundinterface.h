@@ -43,11 +43,13 @@ public:
     virtual void buzz(int team) { (void)team; }
 
     // A question's or answer's clip: interleaved 16-bit stereo frames at the
-    // output's rate, played from the start at volume (0 to 1) over whatever
-    // played before, which ends; stopClip() ends it (and anything else).
-    // With countdownAfter, an output that can places the countdown that
-    // follows the clip at once, its first beat at the clip's last sample,
-    // and the calls of startCountdownAfterClip() and beep() confirm it.
+    // output's rate, played from the start at volume (0 to 1); stopClip()
+    // ends it (and anything else). With countdownAfter (a question's clip)
+    // whatever played before ends, and an output that can places the
+    // countdown that follows the clip at once, its first beat at the clip's
+    // last sample; the calls of startCountdownAfterClip() and beep() confirm
+    // it. Without, the clip starts once what still sounds (the stop sound, a
+    // buzz) is over.
     using Samples = std::shared_ptr<const std::vector<std::int16_t>>;
     virtual void playClip(const Samples &samples, double volume, bool countdownAfter)
     {

@@ -52,9 +52,11 @@ bool ClipPlayer::hasClips() const
 
 void ClipPlayer::play(clips::Key key, bool countdownAfter)
 {
-    // Whatever sounds ends now, also while this clip is still being decoded:
-    // the beats of an earlier countdown must not go on under its question.
-    m_sound->stopClip();
+    // A question's clip ends whatever sounds now, also while it is still
+    // being decoded: the beats of an earlier countdown must not go on under
+    // it. Any other clip ends the one playing and follows what else sounds.
+    if (countdownAfter || m_playing)
+        m_sound->stopClip();
     forget();
     m_key = key;
     m_countdownAfter = countdownAfter;

@@ -59,6 +59,7 @@ public:
         std::vector<int16_t> out(2 * kFill);
         m_fill(m_userdata, reinterpret_cast<std::uint8_t *>(out.data()), int(out.size() * 2));
         for (int i = 0; i < kFill; ++i) {
+            left.push_back(out[2 * i]);
             if (m_last == 0 && out[2 * i] != 0)
                 onsets.emplace_back(m_frame + std::uint64_t(i), out[2 * i]);
             m_last = out[2 * i];
@@ -71,6 +72,7 @@ public:
     std::atomic<bool> playing{false}, died{false}, failOpen{false}, holdOpen{false}, holdClose{false};
     std::atomic<bool> oneAtATime{false}; // no second stream while one closes
     std::vector<std::pair<std::uint64_t, int16_t>> onsets;
+    std::vector<int16_t> left; // every left sample pulled, by stream frame
 
 private:
     Fill m_fill = nullptr;
@@ -102,6 +104,7 @@ private slots:
     void firstPickWhileTheStartsStreamCloses();
     void countdownAfterAClipStartsAtItsLastSample_data();
     void countdownAfterAClipStartsAtItsLastSample();
+    void answersClipFollowsTheStopSound();
 
 private:
     void pullUntil(std::uint64_t frame);
@@ -299,6 +302,24 @@ void TestAudioDevice::countdownAfterAClipStartsAtItsLastSample()
     QCOMPARE(m_backend->onsets.size(), std::size_t(Countdown::beats));
     for (int beat = 2; beat <= Countdown::beats; ++beat)
         QCOMPARE(m_backend->onsets[std::size_t(beat - 1)].first, first + std::uint64_t(beat - 1) * kSecond);
+}
+
+// «ОТВЕТ» right after STOP: the answer's clip lets the stop sound finish
+// and starts at its last sample, instead of cutting it.
+void TestAudioDevice::answersClipFollowsTheStopSound()
+{
+    const Mixer::Sound stop = constant(int(kSecond / 2), 3);
+    m_device->play(stop);
+    QTRY_VERIFY(m_backend->playing);
+    m_backend->pull(m_now);
+    const std::uint64_t stopStart = m_backend->onsets.at(0).first;
+    pullUntil(stopStart + kSecond / 4);
+    m_device->playClipAfter(constant(int(kSecond), 7), 1.0);
+    pullUntil(stopStart + 2 * kSecond);
+    const std::uint64_t end = stopStart + kSecond / 2;
+    QCOMPARE(m_backend->left.at(end - 1), int16_t(3)); // the stop sound to its end, alone
+    QCOMPARE(m_backend->left.at(end), int16_t(7));     // then the clip
+    QCOMPARE(m_backend->left.at(end + kSecond - 1), int16_t(7));
 }
 
 QTEST_GUILESS_MAIN(TestAudioDevice)
