@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/outcome.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -16,10 +18,10 @@ public:
     virtual ~AudioBackend();
 
     // Each can block for seconds on a sound server that hangs.
-    virtual bool start(QString &error) = 0;
+    virtual Done start() = 0;
     virtual void stop() = 0;
-    // A stream of the mixer's format and buffer size, paused; 0 on failure.
-    virtual std::uint32_t open(Fill fill, void *userdata, QString &error) = 0;
+    // A stream of the mixer's format and buffer size, paused: its id, never 0.
+    virtual Outcome<std::uint32_t> open(Fill fill, void *userdata) = 0;
     virtual void close(std::uint32_t stream) = 0;
 
     // Quick, any thread.
@@ -32,9 +34,9 @@ public:
 class SdlBackend final : public AudioBackend
 {
 public:
-    bool start(QString &error) override;
+    Done start() override;
     void stop() override;
-    std::uint32_t open(Fill fill, void *userdata, QString &error) override;
+    Outcome<std::uint32_t> open(Fill fill, void *userdata) override;
     void close(std::uint32_t stream) override;
     void pause(std::uint32_t stream, bool paused) override;
     bool stopped(std::uint32_t stream) override;

@@ -37,7 +37,7 @@ std::shared_ptr<AudioDevice> AudioDevice::start(std::function<void()> changed,
     if (!device->m_thread) {
         delete handle;
         device->m_finished = true;
-        device->m_outcome = {1, false, QString::fromUtf8(SDL_GetError())};
+        device->m_availability = {1, false, QString::fromUtf8(SDL_GetError())};
     }
     return device;
 }
@@ -93,36 +93,34 @@ void AudioDevice::work()
 // paused, closes beside the picks that may come meanwhile.
 void AudioDevice::probe()
 {
-    QString error;
-    const std::uint32_t id = openWithRetry(error);
+    const Outcome<std::uint32_t> id = openWithRetry();
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (id == 0) {
-        settle(false, error);
+    if (!id) {
+        settle(false, id.error);
         return;
     }
     ++m_closing;
     lock.unlock();
-    closeLater(id);
+    closeLater(*id.value);
 }
 
 void AudioDevice::openStream(std::unique_lock<std::mutex> &lock)
 {
     lock.unlock();
-    QString error;
-    const std::uint32_t id = openWithRetry(error);
+    const Outcome<std::uint32_t> opened = openWithRetry();
     // At once: SDL starts the stream's thread paused, and every fill it
     // makes before this goes out as silence ahead of the first sound. The
     // fills mix from here on, the stream counted as playing.
-    if (id != 0)
-        m_backend->pause(id, false);
+    if (opened)
+        m_backend->pause(*opened.value, false);
     lock.lock();
-    if (id == 0) {
+    if (!opened) {
         m_phase = Phase::Closed;
         silence();
-        settle(false, error);
+        settle(false, opened.error);
         return;
     }
-    m_device = id;
+    m_device = *opened.value;
     if (m_quit)
         return; // closed on the way out
     const bool late = missedDeadline();
@@ -210,29 +208,34 @@ void AudioDevice::waitForCloses()
 // A failed open after an earlier start of the sound system is tried once
 // more on a fresh start: SDL picks its driver at the start, and a sound
 // server that came up since is only found that way.
-std::uint32_t AudioDevice::openWithRetry(QString &error)
+Outcome<std::uint32_t> AudioDevice::openWithRetry()
 {
     const bool fresh = !m_initialised;
-    if (!m_initialised && !initialise(error))
-        return 0;
-    std::uint32_t id = m_backend->open(&AudioDevice::fill, this, error);
+    if (!m_initialised) {
+        if (Done started = initialise(); !started)
+            return Outcome<std::uint32_t>::failure(started.error);
+    }
+    Outcome<std::uint32_t> id = m_backend->open(&AudioDevice::fill, this);
     // Also what a driver with one stream at a time (SDL's dummy, a bare
     // ALSA card) needs when it refuses a second one while the last still
     // closes: the fresh start waits for that close.
-    if (id == 0 && !fresh) {
+    if (!id && !fresh) {
         quit();
-        if (initialise(error))
-            id = m_backend->open(&AudioDevice::fill, this, error);
+        if (Done started = initialise(); started)
+            id = m_backend->open(&AudioDevice::fill, this);
+        else
+            id = Outcome<std::uint32_t>::failure(started.error);
     }
-    if (id == 0)
+    if (!id)
         quit();
     return id;
 }
 
-bool AudioDevice::initialise(QString &error)
+Done AudioDevice::initialise()
 {
-    m_initialised = m_backend->start(error);
-    return m_initialised;
+    Done started = m_backend->start();
+    m_initialised = bool(started);
+    return started;
 }
 
 // Stopping the sound system closes what is still open: never under a close
@@ -292,7 +295,7 @@ AudioDevice::Play AudioDevice::placed(std::uint64_t start, const Mixer::Sound &l
     m_closeAtNs = std::max<std::int64_t>(m_closeAtNs, end + closeDelayMs * kNsPerMs);
     if (m_phase == Phase::Opening)
         return Play::Opening;
-    if (!m_outcome.available)
+    if (!m_availability.available)
         settle(true, {});
     return Play::Started;
 }
@@ -407,7 +410,7 @@ bool AudioDevice::missedDeadline()
 
 void AudioDevice::settle(bool available, const QString &why)
 {
-    m_outcome = {m_outcome.serial + 1, available, why};
+    m_availability = {m_availability.serial + 1, available, why};
     if (m_changed)
         m_changed();
 }
@@ -427,11 +430,11 @@ void AudioDevice::cutAll()
     m_clipId = 0;
 }
 
-AudioDevice::Outcome AudioDevice::outcome()
+AudioDevice::Availability AudioDevice::availability()
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     missedDeadline();
-    return m_outcome;
+    return m_availability;
 }
 
 bool AudioDevice::streaming()

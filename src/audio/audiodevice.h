@@ -44,9 +44,9 @@ public:
         Silent,  // no stream to be had in time
     };
 
-    struct Outcome
+    struct Availability
     {
-        std::uint64_t serial = 0; // grows with every new outcome
+        std::uint64_t serial = 0; // grows with every change
         bool available = true;
         QString why; // when not available
     };
@@ -54,7 +54,7 @@ public:
     // Starts the thread. It starts the sound system and opens and closes
     // one stream, so the first pick finds it ready and the host learns at
     // once whether there is sound. changed is called on that thread when an
-    // outcome is new; it must only post the news to the event thread.
+    // availability changes; it must only post the news to the event thread.
     static std::shared_ptr<AudioDevice>
     start(std::function<void()> changed,
           std::unique_ptr<AudioBackend> backend = std::make_unique<SdlBackend>(),
@@ -85,7 +85,7 @@ public:
     void setClipGain(double gain);
     // Fades out what plays and drops what waits to start.
     void cutAll();
-    Outcome outcome();
+    Availability availability();
     // Whether a stream is open or still closing (for tests).
     bool streaming();
     // Ends the thread: waits up to waitMs, then leaves it to finish alone.
@@ -108,8 +108,8 @@ private:
     void closeLater(std::uint32_t id);
     void waitForCloses();
     void probe();
-    std::uint32_t openWithRetry(QString &error);
-    bool initialise(QString &error);
+    Outcome<std::uint32_t> openWithRetry();
+    Done initialise();
     void quit();
     bool admit();
     Play placed(std::uint64_t start, const Mixer::Sound &last);
@@ -136,7 +136,7 @@ private:
     bool m_late = false;         // the opening stream missed its deadline
     std::int64_t m_closeAtNs = 0;
     StreamClock m_clock;
-    Outcome m_outcome;
+    Availability m_availability;
     Mixer m_mixer;
     Countdown m_countdown;
     std::uint64_t m_clipEnd = 0; // stream frame after the clip's last; 0: none

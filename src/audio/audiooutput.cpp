@@ -161,10 +161,10 @@ void AudioOutput::collect()
 {
     if (!m_device)
         return;
-    const AudioDevice::Outcome outcome = m_device->outcome();
-    if (outcome.serial == m_seenOutcome)
+    const AudioDevice::Availability outcome = m_device->availability();
+    if (outcome.serial == m_seenAvailability)
         return;
-    m_seenOutcome = outcome.serial;
+    m_seenAvailability = outcome.serial;
     if (outcome.available) {
         m_whyNot.clear();
         if (m_toldUnavailable)

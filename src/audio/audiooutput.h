@@ -76,7 +76,7 @@ private:
     Mixer::Sound m_buzz[2];
     std::shared_ptr<AudioDevice> m_device; // null with NoDevice
     QObject m_context;                     // news from the device's thread lands here
-    std::uint64_t m_seenOutcome = 0;
+    std::uint64_t m_seenAvailability = 0;
     bool m_silentCountdown = false; // this countdown found no sound: it stays silent
     int m_beat = 0;                 // beats of this countdown so far
     bool m_toldUnavailable = false;

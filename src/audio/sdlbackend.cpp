@@ -6,14 +6,12 @@
 
 AudioBackend::~AudioBackend() = default;
 
-bool SdlBackend::start(QString &error)
+Done SdlBackend::start()
 {
     quietAlsa();
-    if (SDL_Init(SDL_INIT_AUDIO) != 0) {
-        error = QString::fromUtf8(SDL_GetError());
-        return false;
-    }
-    return true;
+    if (SDL_Init(SDL_INIT_AUDIO) != 0)
+        return Done::failure(QString::fromUtf8(SDL_GetError()));
+    return {};
 }
 
 void SdlBackend::stop()
@@ -21,7 +19,7 @@ void SdlBackend::stop()
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::uint32_t SdlBackend::open(Fill fill, void *userdata, QString &error)
+Outcome<std::uint32_t> SdlBackend::open(Fill fill, void *userdata)
 {
     SDL_AudioSpec wanted;
     SDL_zero(wanted);
@@ -35,7 +33,7 @@ std::uint32_t SdlBackend::open(Fill fill, void *userdata, QString &error)
     // rely on the format it was written for.
     const std::uint32_t id = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (id == 0)
-        error = QString::fromUtf8(SDL_GetError());
+        return Outcome<std::uint32_t>::failure(QString::fromUtf8(SDL_GetError()));
     return id;
 }
 

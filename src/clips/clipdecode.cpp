@@ -238,10 +238,10 @@ Result decode(const QString &path, int targetRate, const Limits &limits)
         return Result::failure(resampleFailed(path, QStringLiteral("%1 Гц").arg(targetRate)));
 
     VirtualFile file;
-    QString error;
-    file.fd = rounds::openRegularFile(path, &error);
-    if (file.fd < 0)
-        return Result::failure(error);
+    const Outcome<int> opened = rounds::openRegularFile(path);
+    if (!opened)
+        return Result::failure(opened.error);
+    file.fd = *opened.value;
     struct stat status
     {
     };

@@ -34,13 +34,11 @@ private:
 
 } // namespace
 
-int openRegularFile(const QString &path, QString *error)
+Outcome<int> openRegularFile(const QString &path)
 {
     // The C library would silently cut the name at the NUL and open another file.
-    if (path.contains(QChar(0))) {
-        *error = message::invalidName();
-        return -1;
-    }
+    if (path.contains(QChar(0)))
+        return Outcome<int>::failure(message::invalidName());
 
     const QByteArray nativePath = QFile::encodeName(path);
     int fd = -1;
@@ -48,10 +46,8 @@ int openRegularFile(const QString &path, QString *error)
         // O_NONBLOCK: a FIFO must not keep the window waiting for a writer.
         fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        *error = message::openFailed(errno, path);
-        return -1;
-    }
+    if (fd < 0)
+        return Outcome<int>::failure(message::openFailed(errno, path));
 
     // Checked on the open descriptor, so a symbolic link swapped in between
     // cannot slip a device past the check.
@@ -67,8 +63,7 @@ int openRegularFile(const QString &path, QString *error)
         problem = message::notRegular(path);
     if (!problem.isEmpty()) {
         ::close(fd);
-        *error = problem;
-        return -1;
+        return Outcome<int>::failure(problem);
     }
     return fd;
 }
@@ -99,9 +94,12 @@ QString answerFileName(const QString &roundName)
 FileRead readRoundFile(const QString &path, int maxFields, const PullWrapper &wrapPull)
 {
     FileRead result;
-    const int fd = openRegularFile(path, &result.error);
-    if (fd < 0)
+    const Outcome<int> opened = openRegularFile(path);
+    if (!opened) {
+        result.error = opened.error;
         return result;
+    }
+    const int fd = *opened.value;
     const FileDescriptor file(fd);
 
     PullBytes pull = [fd](char *buf, long long max) { return readSome(fd, buf, max); };
@@ -137,31 +135,26 @@ FileRead readRoundFile(const QString &path, int maxFields, const PullWrapper &wr
 
 WholeFile readWholeFile(const QString &path, qint64 maxBytes)
 {
-    WholeFile result;
-    const int fd = openRegularFile(path, &result.error);
-    if (fd < 0)
-        return result;
+    const Outcome<int> opened = openRegularFile(path);
+    if (!opened)
+        return WholeFile::failure(opened.error);
+    const int fd = *opened.value;
     const FileDescriptor file(fd);
 
     QByteArray bytes;
     char buffer[64 * 1024];
     for (;;) {
         const long long got = readSome(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            result.error = message::readFailed(path);
-            return result;
-        }
+        if (got < 0)
+            return WholeFile::failure(message::readFailed(path));
         if (got == 0)
             break;
         // Stops one pull past the limit, whatever the file claims its size is.
-        if (bytes.size() + got > maxBytes) {
-            result.error = message::fileTooLarge(path, maxBytes);
-            return result;
-        }
+        if (bytes.size() + got > maxBytes)
+            return WholeFile::failure(message::fileTooLarge(path, maxBytes));
         bytes.append(buffer, qsizetype(got));
     }
-    result.value = std::move(bytes);
-    return result;
+    return WholeFile(std::move(bytes));
 }
 
 RoundRead readRound(const QString &roundName)

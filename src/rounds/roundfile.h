@@ -38,9 +38,9 @@ using WholeFile = Outcome<QByteArray>;
 WholeFile readWholeFile(const QString &path, qint64 maxBytes);
 
 // Opens a regular file for reading the way round files are (never waiting on
-// a FIFO, nothing but a regular file); returns the descriptor, which the
-// caller closes, or -1 with the host's message in *error.
-int openRegularFile(const QString &path, QString *error);
+// a FIFO, nothing but a regular file): the descriptor, which the caller
+// closes, or the host's message.
+Outcome<int> openRegularFile(const QString &path);
 
 struct Round
 {

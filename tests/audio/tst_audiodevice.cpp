@@ -17,29 +17,26 @@ constexpr std::uint64_t kSecond = audioformat::sampleRate;
 class FakeBackend final : public AudioBackend
 {
 public:
-    bool start(QString &) override { return ++starts, true; }
+    Done start() override { return ++starts, Done{}; }
     void stop() override
     {
         ++stops;
         if (closing > 0)
             ++stopsDuringClose;
     }
-    std::uint32_t open(Fill fill, void *userdata, QString &error) override
+    Outcome<std::uint32_t> open(Fill fill, void *userdata) override
     {
         while (holdOpen)
             QThread::msleep(1);
         if (oneAtATime && closing > 0) {
             ++refusals;
-            error = QStringLiteral("устройство занято");
-            return 0;
+            return Outcome<std::uint32_t>::failure(QStringLiteral("устройство занято"));
         }
-        if (failOpen) {
-            error = QStringLiteral("нет сервера");
-            return 0;
-        }
+        if (failOpen)
+            return Outcome<std::uint32_t>::failure(QStringLiteral("нет сервера"));
         m_fill = fill;
         m_userdata = userdata;
-        return ++opens;
+        return std::uint32_t(++opens);
     }
     void close(std::uint32_t) override
     {
@@ -197,10 +194,10 @@ void TestAudioDevice::lostStreamSilencesTheCountdown()
 {
     m_device->beat(1, m_beep, m_stop);
     QTRY_VERIFY(m_backend->playing);
-    QVERIFY(m_device->outcome().available);
+    QVERIFY(m_device->availability().available);
     m_backend->died = true;
     QCOMPARE(m_device->beat(2, m_beep, m_stop), AudioDevice::Play::Silent);
-    const AudioDevice::Outcome outcome = m_device->outcome();
+    const AudioDevice::Availability outcome = m_device->availability();
     QVERIFY(!outcome.available);
     QCOMPARE(outcome.why, QStringLiteral("звуковое устройство отключилось"));
     QTRY_COMPARE(m_backend->closes.load(), 2);
@@ -214,7 +211,7 @@ void TestAudioDevice::lateOpenPlaysNothingOfItsCountdown()
     m_backend->holdOpen = true;
     QCOMPARE(m_device->beat(1, m_beep, m_stop), AudioDevice::Play::Opening);
     m_now += (AudioDevice::openDeadlineMs + 1) * kMs;
-    QVERIFY(!m_device->outcome().available);
+    QVERIFY(!m_device->availability().available);
     QCOMPARE(m_device->beat(2, m_beep, m_stop), AudioDevice::Play::Silent);
     m_backend->holdOpen = false;
     QTRY_VERIFY(m_backend->playing);
@@ -223,7 +220,7 @@ void TestAudioDevice::lateOpenPlaysNothingOfItsCountdown()
     // The stream stays for the next pick.
     m_device->cutAll();
     QCOMPARE(m_device->beat(1, m_beep, m_stop), AudioDevice::Play::Started);
-    QVERIFY(m_device->outcome().available);
+    QVERIFY(m_device->availability().available);
 }
 
 void TestAudioDevice::firstPickWhileTheStartsStreamCloses_data()
@@ -255,7 +252,7 @@ void TestAudioDevice::firstPickWhileTheStartsStreamCloses()
     fake.pull(m_now);
     QCOMPARE(fake.onsets.size(), std::size_t(1));
     QCOMPARE(fake.onsets[0].first, std::uint64_t(audioformat::leadInFrames));
-    QVERIFY(device->outcome().available);
+    QVERIFY(device->availability().available);
 
     fake.holdClose = false;
     device->shutDown(2000);
