@@ -86,7 +86,18 @@ void EveningPanel::showEvening(const Evening &evening, bool scoreboardShown)
 void EveningPanel::deleteSelected()
 {
     const int row = m_table->currentRow();
-    if (row >= 0 && row < int(m_shown.rows.size()))
+    if (row < 0 || row >= int(m_shown.rows.size()))
+        return;
+    // Deleted is gone: no Ctrl+Z brings a row back.
+    const Evening::Row &r = m_shown.rows[size_t(row)];
+    const bool sure =
+        m_confirm ? m_confirm()
+                  : QMessageBox::question(this, QStringLiteral("Удалить тур"),
+                                          QStringLiteral("Удалить из вечера тур «%1» (%2 : %3)? Вернуть его "
+                                                         "будет нельзя.")
+                                              .arg(r.round, evening::points(r.points1),
+                                                   evening::points(r.points2))) == QMessageBox::Yes;
+    if (sure)
         emit rowDeleted(row);
 }
 

@@ -25,7 +25,8 @@ public:
     QTableWidget *table() const { return m_table; }
     QLabel *totalsLabel() const { return m_totals; }
     QPushButton *scoreboardButton() const { return m_scoreboard; }
-    // The confirmation of a new evening; tests answer it themselves.
+    // The confirmation of a new evening or of a row deleted; tests answer
+    // it themselves.
     void setConfirm(std::function<bool()> confirm) { m_confirm = std::move(confirm); }
 
 signals:

@@ -158,9 +158,17 @@ private slots:
 
         table->setCurrentCell(0, 0);
         const auto buttons = panel->findChildren<QPushButton *>();
-        for (QPushButton *b : buttons)
-            if (b->text() == QStringLiteral("Удалить тур"))
-                b->click();
+        bool sureToDelete = false;
+        panel->setConfirm([&] { return sureToDelete; });
+        const auto deleteRow = [&] {
+            for (QPushButton *b : buttons)
+                if (b->text() == QStringLiteral("Удалить тур"))
+                    b->click();
+        };
+        deleteRow(); // the host thought better of it
+        QCOMPARE(int(form->game().evening().rows.size()), 2);
+        sureToDelete = true;
+        deleteRow();
         QCOMPARE(int(form->game().evening().rows.size()), 1);
         QCOMPARE(table->rowCount(), 1);
         QVERIFY(form->game().evening().rows[0].round.endsWith(QStringLiteral("/2")));
