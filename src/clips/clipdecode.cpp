@@ -318,13 +318,23 @@ Result decode(const QString &path, int targetRate, const Limits &limits)
         framesRead += std::max<sf_count_t>(got, 0);
         for (sf_count_t k = 0; k < got; ++k) {
             const float *frame = &input[size_t(k * info.channels)];
-            // Mono on both sides; of more channels, the first two. A float
-            // file may hold NaN or infinity, which would spread through the
-            // resampler and the meter.
-            const float left = frame[0];
-            const float right = frame[info.channels > 1 ? 1 : 0];
-            stereo[size_t(2 * k)] = std::isfinite(left) ? left : 0.0f;
-            stereo[size_t(2 * k + 1)] = std::isfinite(right) ? right : 0.0f;
+            // Mono on both sides. More channels are summed into one on both
+            // sides: their order differs from format to format, and a voice
+            // in the centre channel of a 5.1 mix must not be lost (the gain
+            // to one loudness, under its peak, sets the level after). A
+            // float file may hold NaN or infinity, which would spread
+            // through the resampler and the meter.
+            const auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+            float left = finite(frame[0]);
+            float right = finite(frame[info.channels > 1 ? 1 : 0]);
+            if (info.channels > 2) {
+                float sum = 0;
+                for (int c = 0; c < info.channels; ++c)
+                    sum += finite(frame[c]);
+                left = right = sum;
+            }
+            stereo[size_t(2 * k)] = left;
+            stereo[size_t(2 * k + 1)] = right;
         }
 
         if (info.samplerate == targetRate) {

@@ -89,6 +89,10 @@ private slots:
                               << "Opus, 48000 Гц, стерео";
         QTest::newRow("mp3") << (SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III) << 44100 << 2 << "mp3"
                              << "MP3, 44100 Гц, стерео";
+        // 5.1 with the sound in the centre channel alone, as a voice is.
+        QTest::newRow("wav 5.1, the centre alone")
+            << (SF_FORMAT_WAV | SF_FORMAT_PCM_16) << 48000 << 6 << "wav"
+            << "WAV, 48000 Гц, 6 каналов";
     }
     void evensOutLoudness()
     {
@@ -98,6 +102,8 @@ private slots:
         QFETCH(QString, extension);
         QFETCH(QString, source);
         SineClip sine{format, rate, channels};
+        if (channels == 6)
+            sine.onlyChannel = 2;
         if (!canWrite(sine))
             QSKIP("this libsndfile does not write the format");
 

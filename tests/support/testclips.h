@@ -19,6 +19,7 @@ struct SineClip
     double seconds = 0.5;
     double amplitude = 0.5; // of full scale; 0: silence
     double hz = 440;
+    int onlyChannel = -1; // >= 0: the sine on that channel alone, silence on the others
 };
 
 // Whether this libsndfile can write the format (MP3 needs LAME inside it).
@@ -53,7 +54,8 @@ inline void mustWriteClip(const QString &path, const SineClip &clip, long long s
             if (frame == spikeAt)
                 value = 0.9f;
             for (int c = 0; c < clip.channels; ++c)
-                buffer[size_t(k * clip.channels + c)] = value;
+                buffer[size_t(k * clip.channels + c)] =
+                    clip.onlyChannel < 0 || c == clip.onlyChannel ? value : 0;
         }
         if (sf_writef_float(file, buffer.data(), count) != count)
             qFatal("cannot write clip %s: %s", qPrintable(path), sf_strerror(file));
