@@ -313,6 +313,8 @@ Result decode(const QString &path, int targetRate, const Limits &limits)
     sf_count_t framesRead = 0;
     bool ended = false;
     while (!ended) {
+        if (limits.stop && limits.stop())
+            return Result::failure(QStringLiteral("%1: чтение прервано").arg(path));
         const sf_count_t got = sf_readf_float(sound.get(), input.data(), kChunkFrames);
         ended = got <= 0;
         framesRead += std::max<sf_count_t>(got, 0);

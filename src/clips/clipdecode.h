@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +26,9 @@ struct Limits
     // The most memory the decoding may hold at once: the clip's samples plus
     // its float working copy (see decodedBytes()).
     qint64 maxDecodedBytes = 256LL * 1024 * 1024;
+    // Asked between chunks: true ends the decode at once, as a failure (the
+    // round it was for is no longer loaded).
+    std::function<bool()> stop;
 };
 
 struct Clip

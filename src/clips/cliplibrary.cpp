@@ -4,6 +4,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -25,9 +26,11 @@ struct ClipLibrary::Shared
     std::condition_variable wake;
     std::optional<Job> job;
     bool busy = false; // a job handed over and not yet answered
-    bool quit = false;
+    std::atomic<bool> quit{false};
     ClipLibrary *receiver = nullptr; // cleared under mutex when the library goes
     int rate = 0;
+    // The generation of the round loaded now: a decode for another one stops.
+    std::atomic<int> current{0};
 
     static void run(std::shared_ptr<Shared> self)
     {
@@ -41,6 +44,11 @@ struct ClipLibrary::Shared
             // Room for the longest clip the game plays, ten minutes.
             clips::Limits limits;
             limits.maxDecodedBytes = clips::decodedBytes(qint64(limits.maxSeconds + 1) * self->rate);
+            // A round typed anew (each letter of its name loads one) does
+            // not wait for the last round's long clip.
+            limits.stop = [self = self.get(), generation = job.generation] {
+                return self->current.load() != generation || self->quit.load();
+            };
             Outcome<clips::Clip> outcome = clips::decodeClip(job.path, self->rate, limits);
             lock.lock();
             if (!self->receiver)
@@ -90,6 +98,7 @@ ClipLibrary::~ClipLibrary()
 void ClipLibrary::roundLoaded(const QString &roundName)
 {
     ++m_generation;
+    m_shared->current = m_generation;
     m_listing = clips::findClips(roundName);
     for (int i = 0; i < pictures::kSlots; ++i) {
         const clips::Place &place = m_listing.places[size_t(i)];

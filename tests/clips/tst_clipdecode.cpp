@@ -274,10 +274,29 @@ private slots:
         QFETCH(QString, cause);
         const QString file = path(u"limits.wav"_s); // 2 s, 352 kB
         mustWriteClip(file, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 2.0, 0.3});
-        const Outcome<Clip> clip = decodeClip(file, kRate, {maxFileBytes, maxSeconds, maxDecodedBytes});
+        Limits limits;
+        limits.maxFileBytes = maxFileBytes;
+        limits.maxSeconds = maxSeconds;
+        limits.maxDecodedBytes = maxDecodedBytes;
+        const Outcome<Clip> clip = decodeClip(file, kRate, limits);
         QCOMPARE(bool(clip), cause.isEmpty());
         if (!clip)
             QVERIFY2(clip.error.contains(cause), qPrintable(clip.error));
+    }
+
+    // A decode asked to stop (its round is no longer loaded) ends between
+    // two chunks, not at the clip's end.
+    void stopsWhenAsked()
+    {
+        const QString file = path(u"stop.wav"_s);
+        mustWriteClip(file, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 2.0, 0.3});
+        Limits limits;
+        int asked = 0;
+        limits.stop = [&asked] { return ++asked > 3; };
+        const Outcome<Clip> clip = decodeClip(file, kRate, limits);
+        QVERIFY(!clip);
+        QVERIFY2(clip.error.contains(file), qPrintable(clip.error));
+        QCOMPARE(asked, 4); // 2 s is 22 chunks
     }
 };
 
