@@ -354,9 +354,8 @@ void Game::setEvening(const Evening &evening)
 {
     m_evening = evening;
     if (m_evening.staleAt(m_now())) {
-        Evening next;
-        next.serial = evening.serial + 1;
-        m_evening = next;
+        m_evening = evening.next();
+        m_evening.names = {}; // twelve hours on, the teams are others
     }
     m_evening.current = -1;
     m_evening.seen1 = m_score1.value;
