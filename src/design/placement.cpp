@@ -70,6 +70,19 @@ QRect keptInside(const QRect &frame, const QRect &area)
     return moved;
 }
 
+QMargins frameAround(const QRect &frame, const QRect &client)
+{
+    if (!frame.contains(client))
+        return {};
+    // No window manager draws an edge wider than a quarter of the window.
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    const int widest = std::max({margins.left(), margins.top(), margins.right(), margins.bottom()});
+    if (widest * 4 > std::min(client.width(), client.height()))
+        return {};
+    return margins;
+}
+
 Opening opening(const QRect &area, const QMargins &frame, const QRect &client)
 {
     Opening open;

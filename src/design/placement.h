@@ -84,6 +84,13 @@ Opening opening(const QRect &area, const QMargins &frame, const QRect &client);
 // inside where it is larger).
 QRect keptInside(const QRect &frame, const QRect &area);
 
+// The window manager's frame around a client area, from the two rectangles
+// Qt reports; none (null margins) where they are not yet a frame around the
+// client: before the window manager has told its frame, Qt reports a 1×1
+// frame at the client's corner, which would give margins of minus the
+// window's size.
+QMargins frameAround(const QRect &frame, const QRect &client);
+
 // The narrowest host view that still reads.
 constexpr int kMinHostWidth = 320;
 

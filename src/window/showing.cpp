@@ -161,12 +161,12 @@ bool Showing::windowsAreOffTheirPlace() const
         }
         return false;
     };
-    const QRect board = m_form->frameGeometry();
+    const QRect board = frameOf(m_form);
     if (!m_form->isFullScreen() && !onAScreen(board))
         return true;
     if (!m_hostView || !m_hostView->isVisible())
         return false;
-    const QRect host = m_hostView->frameGeometry();
+    const QRect host = frameOf(m_hostView);
     return !onAScreen(host) || (m_hostView->screen() == m_form->screen() && host.intersects(board));
 }
 
@@ -198,10 +198,10 @@ void Showing::arrange()
         areas.areas.push_back(screen->availableGeometry());
     areas.hostSide = int(screens.indexOf(hostSideScreen()));
     if (m_hostView && m_hostView->isVisible())
-        areas.hostViewOn = screenIndexOf(m_hostView, m_hostView->frameGeometry());
+        areas.hostViewOn = screenIndexOf(m_hostView, frameOf(m_hostView));
     const QRect frame = boardFrame();
     const placement::Board board{screenIndexOf(m_form, frame), frame};
-    const QSize hostSize = m_hostView ? m_hostView->frameGeometry().size() : kHostViewSize;
+    const QSize hostSize = m_hostView ? frameOf(m_hostView).size() : kHostViewSize;
     const placement::Plan plan = placement::plan(areas, m_wanted, board, hostSize);
 
     if (!plan.hostView && m_hostView)
@@ -291,10 +291,7 @@ QMargins Showing::seenFrame() const
 {
     if (!m_form->isVisible() || m_form->isFullScreen() || m_form->isMaximized())
         return {};
-    const QRect frame = m_form->frameGeometry();
-    const QRect client = m_form->geometry();
-    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                    frame.bottom() - client.bottom());
+    return placement::frameAround(m_form->frameGeometry(), m_form->geometry());
 }
 
 QMargins Showing::frameMargins() const
@@ -307,6 +304,17 @@ QMargins Showing::frameMargins() const
     if (m_frameMargins.isNull() && QGuiApplication::platformName() == u"xcb")
         return kLikelyFrame;
     return m_frameMargins;
+}
+
+// A window's frame as Qt reports it, where that is a frame around the
+// window; else the window with the frame the board has.
+QRect Showing::frameOf(const QWidget *window) const
+{
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    if (frame == client || !placement::frameAround(frame, client).isNull())
+        return frame;
+    return client.marginsAdded(frameMargins());
 }
 
 QRect Showing::boardFrame() const

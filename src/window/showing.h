@@ -66,6 +66,7 @@ private:
     void placeHostView(QScreen *target, const QRect &frame);
     void relayout();
     QMargins seenFrame() const;
+    QRect frameOf(const QWidget *window) const;
     QMargins frameMargins() const;
     QRect boardFrame() const;
 

@@ -282,6 +282,29 @@ private slots:
         QCOMPARE(p.hostGeometry.width(), 1024 - 821);
         QVERIFY(!p.hostShowsAnswers);
     }
+
+    // The frame is what places the host view beside the board: a frame that
+    // is not one (before the window manager told it) must not turn into
+    // margins, or the host view grows by the board's size and covers it.
+    void theWindowManagersFrame_data()
+    {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QRect>("client");
+        QTest::addColumn<QMargins>("margins");
+        const QRect client(300, 78, 819, 734);
+        QTest::newRow("openbox's edges") << QRect(299, 58, 821, 759) << client << QMargins(1, 20, 1, 5);
+        QTest::newRow("no frame") << client << client << QMargins();
+        QTest::newRow("not told yet: 1x1 at the corner") << QRect(299, 58, 1, 1) << client << QMargins();
+        QTest::newRow("beside the client") << QRect(0, 0, 821, 759) << client << QMargins();
+        QTest::newRow("wider than a window's edge") << QRect(0, 0, 1280, 800) << client << QMargins();
+    }
+
+    void theWindowManagersFrame()
+    {
+        QFETCH(QRect, frame);
+        QFETCH(QRect, client);
+        QTEST(placement::frameAround(frame, client), "margins");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPlacement)

@@ -142,10 +142,13 @@ xdotool key F12
 host_window || fail "one screen, F12: no host view"
 eventually 3 board_is "$(geometry "$KVIZOR_WIN" | awk '$3 == 819 { print $1, $2, $3, $4 }')" ||
     fail "one screen, F12: the board is still full screen: $(geometry "$KVIZOR_WIN")"
-set -- $(geometry "$KVIZOR_WIN")
-board_right=$(($1 + $3))
+host_right_of_board() {
+    set -- $(geometry "$KVIZOR_WIN") $(geometry "$HOST")
+    [ "$5" -ge $(($1 + $3)) ]
+}
+eventually 3 host_right_of_board ||
+    fail "one screen: the host view at $(geometry "$HOST") covers the board at $(geometry "$KVIZOR_WIN")"
 set -- $(geometry "$HOST")
-[ "$1" -ge "$board_right" ] || fail "one screen: the host view at $* covers the board (right edge $board_right)"
 host_x=$1
 host_w=$3
 click_at 380 68
