@@ -49,14 +49,18 @@ BuzzerPanel::BuzzerPanel(QWidget *parent)
     auto *reopen = new QPushButton(QStringLiteral("Неверно — отвечает другая (Ctrl+N)"), this);
     reopen->setFocusPolicy(Qt::TabFocus);
     connect(reopen, &QPushButton::clicked, this, &BuzzerPanel::reopenRequested);
-    grid->addWidget(m_state, 3, 0, 1, 2);
-    grid->addWidget(reopen, 3, 2);
+    // The state and the reopening each on a row of their own: the host view
+    // may be a narrow strip beside the board.
+    m_state->setWordWrap(true);
+    grid->addWidget(m_state, 3, 0, 1, 3);
+    grid->addWidget(reopen, 4, 0, 1, 3, Qt::AlignLeft);
+    m_test->setWordWrap(true);
     m_test->setText(QStringLiteral("Проверка: нажмите кнопку — здесь видно, чья она."));
-    grid->addWidget(m_test, 4, 0, 1, 3);
+    grid->addWidget(m_test, 5, 0, 1, 3);
     m_ignored->setWordWrap(true);
-    grid->addWidget(m_ignored, 5, 0, 1, 3);
+    grid->addWidget(m_ignored, 6, 0, 1, 3);
     m_joysticks->setWordWrap(true);
-    grid->addWidget(m_joysticks, 6, 0, 1, 3);
+    grid->addWidget(m_joysticks, 7, 0, 1, 3);
     grid->setColumnStretch(1, 1);
     showBindings();
 }
@@ -88,10 +92,14 @@ void BuzzerPanel::showBindings()
     for (int team = 1; team <= 2; ++team) {
         const bool learning = m_input && m_input->learning() == team;
         const QString &name = m_names.of(team);
-        m_bind[size_t(team - 1)]->setText(learning ? QStringLiteral("Нажмите кнопку команды… (отмена)")
-                                          : name.isEmpty()
-                                              ? QStringLiteral("Кнопка команды %1").arg(team)
-                                              : QStringLiteral("Кнопка: %1").arg(asButtonText(name)));
+        QPushButton *bind = m_bind[size_t(team - 1)];
+        // A long name shortened, whole in the tooltip: the host view may be
+        // a narrow strip beside the board.
+        const QString shown = bind->fontMetrics().elidedText(name, Qt::ElideRight, 150);
+        bind->setText(learning ? QStringLiteral("Нажмите кнопку команды… (отмена)")
+                      : name.isEmpty() ? QStringLiteral("Кнопка команды %1").arg(team)
+                                       : QStringLiteral("Кнопка: %1").arg(asButtonText(shown)));
+        bind->setToolTip(name);
         m_bind[size_t(team - 1)]->setEnabled(m_input != nullptr);
         QStringList buttons;
         if (m_input)

@@ -29,29 +29,32 @@ ClipPanel::ClipPanel(QWidget *parent)
     : QWidget(parent), m_clip(new QLabel(this)), m_progress(new QProgressBar(this)),
       m_volume(new QSlider(Qt::Horizontal, this)), m_problems(new QLabel(this))
 {
+    // The clip and how far it has played, its buttons under it: the host
+    // view may be a narrow strip beside the board.
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     m_clip->setTextFormat(Qt::PlainText);
-    grid->addWidget(m_clip, 0, 0);
+    m_clip->setWordWrap(true);
+    grid->addWidget(m_clip, 0, 0, 1, 2);
     m_progress->setTextVisible(false);
     m_progress->setRange(0, 1000);
-    grid->addWidget(m_progress, 0, 1);
+    grid->addWidget(m_progress, 0, 2);
     QPushButton *again = button(QStringLiteral("Сначала (F7)"), this);
     connect(again, &QPushButton::clicked, this, &ClipPanel::replayRequested);
-    grid->addWidget(again, 0, 2);
+    grid->addWidget(again, 1, 0);
     QPushButton *cut = button(QStringLiteral("Сразу отсчёт (F8)"), this);
     connect(cut, &QPushButton::clicked, this, &ClipPanel::cutRequested);
-    grid->addWidget(cut, 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Громкость отрывков:"), this), 1, 0);
+    grid->addWidget(cut, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Громкость отрывков:"), this), 2, 0, 1, 2);
     m_volume->setRange(0, 100);
     m_volume->setFocusPolicy(Qt::NoFocus);
     connect(m_volume, &QSlider::valueChanged, this, [this](int value) { emit volumeChanged(value / 100.0); });
-    grid->addWidget(m_volume, 1, 1, 1, 3);
+    grid->addWidget(m_volume, 2, 2);
     m_problems->setTextFormat(Qt::PlainText);
     m_problems->setWordWrap(true);
     m_problems->setStyleSheet(QStringLiteral("color: #FF0000"));
-    grid->addWidget(m_problems, 2, 0, 1, 4);
-    grid->setColumnStretch(1, 1);
+    grid->addWidget(m_problems, 3, 0, 1, 3);
+    grid->setColumnStretch(2, 1);
 }
 
 void ClipPanel::showClip(const ClipPlayer::HostState &clip, const QStringList &problems, bool hasClips,

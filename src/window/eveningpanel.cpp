@@ -27,9 +27,11 @@ EveningPanel::EveningPanel(QWidget *parent) : QWidget(parent), m_table(new QTabl
     connect(m_table, &QTableWidget::cellChanged, this, &EveningPanel::cellEdited);
     layout->addWidget(m_table);
 
-    auto *row = new QHBoxLayout;
+    // The totals above the buttons: the host view may be a narrow strip.
     m_totals = new QLabel(this);
-    row->addWidget(m_totals, 1);
+    m_totals->setWordWrap(true);
+    layout->addWidget(m_totals);
+    auto *row = new QHBoxLayout;
     m_delete = new QPushButton(QStringLiteral("Удалить тур"), this);
     m_delete->setFocusPolicy(Qt::TabFocus);
     m_delete->setToolTip(
@@ -53,6 +55,7 @@ EveningPanel::EveningPanel(QWidget *parent) : QWidget(parent), m_table(new QTabl
     m_scoreboard->setFocusPolicy(Qt::TabFocus);
     connect(m_scoreboard, &QPushButton::clicked, this, &EveningPanel::scoreboardRequested);
     row->addWidget(m_scoreboard);
+    row->addStretch(1);
     layout->addLayout(row);
     showEvening(Evening{}, false);
 }

@@ -134,7 +134,7 @@ QWidget *HostView::makeNumbers()
     grid->setContentsMargins(0, 0, 0, 0);
     for (int number = 1; number <= 12; ++number) {
         QPushButton *button = actionButton(QString::number(number), numbers);
-        grid->addWidget(button, (number - 1) / 6, (number - 1) % 6);
+        grid->addWidget(button, (number - 1) / 4, (number - 1) % 4); // as on the board
         connect(button, &QPushButton::clicked, this, [this, number] { emit numberRequested(number); });
         m_numbers[size_t(number - 1)] = button;
     }
@@ -143,27 +143,29 @@ QWidget *HostView::makeNumbers()
 
 QWidget *HostView::makeActions()
 {
+    // Two rows of three: the window beside the board on a laptop's one
+    // screen is narrow.
     auto *actions = new QWidget;
-    auto *row = new QHBoxLayout(actions);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *grid = new QGridLayout(actions);
+    grid->setContentsMargins(0, 0, 0, 0);
     m_reveal = actionButton(QStringLiteral("ОТВЕТ"), actions);
     connect(m_reveal, &QPushButton::clicked, this, &HostView::revealRequested);
-    row->addWidget(m_reveal);
+    grid->addWidget(m_reveal, 0, 0);
     for (int team = 1; team <= 2; ++team) {
         QPushButton *button = actionButton(QStringLiteral("КОМАНДА %1").arg(team), actions);
         connect(button, &QPushButton::clicked, this, [this, team] { emit pointRequested(team); });
-        row->addWidget(button);
+        grid->addWidget(button, 0, team);
         m_teams[size_t(team - 1)] = button;
     }
     QPushButton *undo = actionButton(QStringLiteral("Отменить очко"), actions);
     connect(undo, &QPushButton::clicked, this, &HostView::takeBackRequested);
-    row->addWidget(undo);
+    grid->addWidget(undo, 1, 0);
     QPushButton *blank = actionButton(QStringLiteral("Затемнить зал"), actions);
     connect(blank, &QPushButton::clicked, this, &HostView::blankRequested);
-    row->addWidget(blank);
+    grid->addWidget(blank, 1, 1);
     QPushButton *full = actionButton(QStringLiteral("Во весь экран"), actions);
     connect(full, &QPushButton::clicked, this, &HostView::fullScreenRequested);
-    row->addWidget(full);
+    grid->addWidget(full, 1, 2);
     return actions;
 }
 
@@ -171,12 +173,13 @@ QWidget *HostView::makeActions()
 QWidget *HostView::makeNames()
 {
     auto *names = new QWidget;
-    auto *row = new QHBoxLayout(names);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *grid = new QGridLayout(names);
+    grid->setContentsMargins(0, 0, 0, 0);
     for (int team = 1; team <= 2; ++team) {
         QLabel *label = textLabel(10);
+        label->setWordWrap(false);
         label->setText(QStringLiteral("Команда %1:").arg(team));
-        row->addWidget(label);
+        grid->addWidget(label, team - 1, 0);
         auto *edit = new QLineEdit(names);
         edit->setObjectName(QStringLiteral("TeamName%1").arg(team));
         edit->setMaxLength(teams::kMaxNameLength);
@@ -187,7 +190,7 @@ QWidget *HostView::makeNames()
         connect(edit, &QLineEdit::editingFinished, this, [this] {
             emit teamNamesEdited({m_nameEdits[0]->text(), m_nameEdits[1]->text()});
         });
-        row->addWidget(edit, 1);
+        grid->addWidget(edit, team - 1, 1);
         m_nameEdits[size_t(team - 1)] = edit;
     }
     return names;
@@ -232,11 +235,11 @@ void HostView::showGame(const GameSnapshot &game, const Situation &situation)
     m_notes->setVisible(!situation.notes.isEmpty());
     for (int team = 1; team <= 2; ++team) {
         const QString &name = situation.names.of(team);
-        // A long name shortened here, whole in its tooltip: the row of
-        // buttons must not push this window off the screen.
+        // A long name shortened here, whole in its tooltip: the buttons
+        // must fit the strip beside the board on a laptop's one screen.
         QPushButton *button = teamButton(team);
         const QString shown = name.isEmpty() ? QStringLiteral("КОМАНДА %1").arg(team) : name;
-        button->setText(asButtonText(button->fontMetrics().elidedText(shown, Qt::ElideRight, 160)));
+        button->setText(asButtonText(button->fontMetrics().elidedText(shown, Qt::ElideRight, 120)));
         button->setToolTip(name);
         QLineEdit *edit = nameEdit(team);
         if (!edit->hasFocus() && edit->text() != name)

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,6 +111,22 @@ private slots:
         form->setTeamNames({});
         QCOMPARE(form->Command1->text(), QStringLiteral("КОМАНДА 1"));
         QCOMPARE(form->Command1->font().pointSizeF(), designed);
+    }
+
+    // On a laptop's one screen the host view is the strip beside the board
+    // (1280 px less the board's 821 and the window manager's edges): every
+    // button is reached there without scrolling sideways, long names too.
+    void theHostViewFitsTheStripBesideTheBoard()
+    {
+        form->setTeamNames({QStringLiteral("Очень длинное название первой команды"),
+                            QStringLiteral("Вторая команда с тоже длинным именем")});
+        press(form, Qt::Key_F12);
+        HostView *host = showing->hostView();
+        QVERIFY(host);
+        host->resize(440, 600);
+        const auto *scroll = host->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(scroll);
+        QTRY_COMPARE(scroll->horizontalScrollBar()->maximum(), 0);
     }
 
     // A button takes "&" for the mark of its Alt+ key: in a name it shows
