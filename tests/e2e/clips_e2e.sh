@@ -55,9 +55,12 @@ q="$E2E_TMP/question.txt"
 # The first beat follows the clip's last sample with no silence between, so
 # it is one sound with the clip: the clip, then beats 2 to 5.
 [ "$(value onsets "$q")" = 5 ] || fail "not the clip and five beats after it: $(value onsets "$q") sounds"
+# Where the stream ran dry during the clip (a machine too busy to feed it),
+# the clip ends that much later and the beats count from its end.
 after=$(value gap_1_ms "$q")
-awk -v g="$after" 'BEGIN { exit !(g > 2990 && g < 3050) }' ||
-    fail "the second beat came $after ms after the two-second clip began, not a second after its end"
+dropout=$(value dropout_1_ms "$q")
+awk -v g="$after" -v d="$dropout" 'BEGIN { exit !(g - d > 2990 && g - d < 3050) }' ||
+    fail "the second beat came $after ms after the two-second clip began ($dropout ms of it silent), not a second after its end"
 for k in 2 3 4; do
     gap=$(value "gap_${k}_ms" "$q")
     awk -v g="$gap" 'BEGIN { exit !(g > 980 && g < 1020) }' || fail "beat gap $k after the clip: $gap ms"

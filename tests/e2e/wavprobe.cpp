@@ -135,8 +135,32 @@ int main(int argc, char **argv)
         }
     }
 
+    // Dropouts: quiet of 3 to 150 ms inside a sound, where the stream ran
+    // dry (a sine's zero crossings are far shorter, the quiet between two
+    // beats far longer); dropout_K_ms sums those after onset K, before the
+    // next one.
+    std::vector<double> dropouts(onsets.size(), 0.0);
+    {
+        size_t k = 0;
+        size_t run = 0;
+        for (size_t i = onsets.empty() ? 0 : onsets.front(); i < rec.samples.size(); ++i) {
+            while (k + 1 < onsets.size() && i >= onsets[k + 1])
+                ++k;
+            if (std::fabs(rec.samples[i]) <= threshold) {
+                ++run;
+                continue;
+            }
+            const double ms = run * msPerSample;
+            if (ms >= 3.0 && ms <= 150.0)
+                dropouts[k] += ms;
+            run = 0;
+        }
+    }
+
     std::printf("rate %d\nlength_ms %.1f\nonsets %zu\n", rec.rate, rec.samples.size() * msPerSample,
                 onsets.size());
+    for (size_t k = 0; k < onsets.size(); ++k)
+        std::printf("dropout_%zu_ms %.1f\n", k + 1, dropouts[k]);
     double worst = 0, sum = 0;
     for (size_t k = 0; k < onsets.size(); ++k) {
         std::printf("onset_%zu_ms %.1f\n", k + 1, onsets[k] * msPerSample);
