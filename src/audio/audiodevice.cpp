@@ -55,10 +55,6 @@ int AudioDevice::run(void *data)
 
 void AudioDevice::work()
 {
-    // This thread opens and closes the stream under the lock the stream's
-    // thread takes for every fill: like the event thread, it must not be
-    // the one a busy machine keeps waiting there.
-    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
     probe();
     std::unique_lock<std::mutex> lock(m_mutex);
     while (!m_quit) {

@@ -3,33 +3,6 @@
 #include "sound/audioformat.h"
 
 #include <SDL.h>
-#include <SDL_system.h>
-
-#include <unistd.h>
-
-namespace {
-
-// The event thread (the process's main thread) places every sound under the
-// audio device's lock, which the stream's thread takes for each fill as
-// well: preempted there by a busy machine, the event thread holds the stream
-// up, and a beat is heard up to a tenth of a second late. It gets the
-// priority a sound program's threads get (the stream's own thread asks for
-// more): by setpriority() where the system allows it, else from RealtimeKit
-// over D-Bus, which SDL reaches once it is started. That round trip is made
-// on a thread of its own; where neither gives it, nothing changes.
-void raiseTheEventThread()
-{
-    SDL_Thread *asking = SDL_CreateThread(
-        [](void *) {
-            SDL_LinuxSetThreadPriority(Sint64(::getpid()), -10);
-            return 0;
-        },
-        "kvizor-priority", nullptr);
-    if (asking)
-        SDL_DetachThread(asking);
-}
-
-} // namespace
 
 AudioBackend::~AudioBackend() = default;
 
@@ -38,7 +11,6 @@ Done SdlBackend::start()
     quietAlsa();
     if (SDL_Init(SDL_INIT_AUDIO) != 0)
         return Done::failure(QString::fromUtf8(SDL_GetError()));
-    raiseTheEventThread();
     return {};
 }
 
