@@ -100,7 +100,7 @@ void BuzzerPanel::showBindings()
                       : name.isEmpty() ? QStringLiteral("Кнопка команды %1").arg(team)
                                        : QStringLiteral("Кнопка: %1").arg(asButtonText(shown)));
         bind->setToolTip(name);
-        m_bind[size_t(team - 1)]->setEnabled(m_input != nullptr);
+        bind->setEnabled(m_input != nullptr);
         QStringList buttons;
         if (m_input)
             for (const buzzers::Binding &b : m_input->bindings())
